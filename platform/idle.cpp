@@ -1,0 +1,57 @@
+#include "platform/idle.h"
+
+#include <poll.h>
+
+#include <algorithm>
+
+#include "platform/clock.h"
+#include "platform/halt.h"
+#include "platform/machine.h"
+
+namespace pc {
+
+void RealIdle::Pause() {
+  polls_ = 0;
+  ++pauses_;
+  CheckTermination();
+  std::vector<pollfd> fds;
+  fds.reserve(wake_fds_.size());
+  for (int fd : wake_fds_) fds.push_back(pollfd{fd, POLLIN, 0});
+  poll(fds.data(), fds.size(), 1);
+  CheckTermination();
+}
+
+void RealIdle::NotePoll() {
+  if (++polls_ >= kPollsPerPause) Pause();
+}
+
+void RealIdle::AddWakeFd(int fd) {
+  if (std::find(wake_fds_.begin(), wake_fds_.end(), fd) == wake_fds_.end()) {
+    wake_fds_.push_back(fd);
+  }
+}
+
+void RealIdle::RemoveWakeFd(int fd) {
+  wake_fds_.erase(std::remove(wake_fds_.begin(), wake_fds_.end(), fd), wake_fds_.end());
+}
+
+void FakeIdle::Pause() {
+  polls_ = 0;
+  ++pauses_;
+  CheckTermination();
+  clock_.AdvanceMs(step_ms_);
+}
+
+void FakeIdle::NotePoll() {
+  if (++polls_ >= kPollsPerPause) Pause();
+}
+
+void NotePoll() {
+  if (Idle* idle = TheMachine().idle) idle->NotePoll();
+}
+
+void NoteActivity() {
+  if (Idle* idle = TheMachine().idle) idle->NoteActivity();
+}
+
+}  // namespace pc
