@@ -1,0 +1,56 @@
+// The PC text screen: 80 x 25 cells of character and attribute (the memory at B800h or B000h),
+// with the window, cursor and teletype output of the BIOS and the CRT unit, and the BIOS's
+// answers about the adapter. Coordinates are 1-based like the CRT unit's.
+#pragma once
+
+#include <cstdint>
+
+namespace pc {
+
+constexpr int kScreenColumns = 80;
+constexpr int kScreenRows = 25;
+constexpr int kScreenBytes = kScreenColumns * kScreenRows * 2;  // 4000
+
+struct Window {
+  int left = 1;  // absolute columns and rows, inclusive
+  int top = 1;
+  int right = kScreenColumns;
+  int bottom = kScreenRows;
+};
+
+class TextScreen {
+ public:
+  virtual ~TextScreen() = default;
+
+  // Text memory: offset 2*(row*80+col) holds the character, the next byte its attribute
+  // (rows and columns from 0 here, as in memory).
+  virtual uint8_t* Memory() = 0;
+  // Segment of the text memory as the BIOS reports it (B800h colour, B000h monochrome).
+  virtual uint16_t Segment() = 0;
+
+  // CRT unit: Window, GotoXY/WhereX/WhereY (relative to the window), TextAttr, ClrScr,
+  // ClrEol, and Write of one character with teletype behaviour inside the window:
+  // CR, LF (scrolls at the bottom), BS (moves left, no erase), BEL (sounds), wrap at the right.
+  virtual void SetWindow(const Window& window) = 0;
+  virtual Window GetWindow() = 0;
+  virtual void GotoXY(int x, int y) = 0;
+  virtual int WhereX() = 0;
+  virtual int WhereY() = 0;
+  virtual void SetTextAttr(uint8_t attr) = 0;
+  virtual uint8_t TextAttr() = 0;
+  virtual void ClrScr() = 0;
+  virtual void ClrEol() = 0;
+  virtual void WriteChar(uint8_t ch) = 0;
+
+  // BIOS video services.
+  virtual void SetCursorShape(uint8_t start_line, uint8_t end_line) = 0;  // 10h/01h; CH bit 5 hides
+  virtual uint16_t CursorShape() = 0;                                    // CH:CL
+  virtual uint16_t EgaInfo(uint16_t bx_in) = 0;        // 10h/12h BL=10h: BX out (unchanged: no EGA)
+  virtual uint16_t FontInfoHeight() = 0;               // 10h/1130h BH=0: CX, scan lines per char
+  virtual uint16_t EquipmentList() = 0;                // INT 11h: AX
+
+  // Draw what changed on the presenter, if there is one (the platform also does this on idle).
+  virtual void Present() = 0;
+};
+
+}  // namespace pc
