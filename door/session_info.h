@@ -38,6 +38,9 @@ struct SessionInfo {
 };
 
 // The one session of the program (zero-filled at load, as the record was).
-SessionInfo& Session();
+inline SessionInfo& Session() {
+  static SessionInfo session;
+  return session;
+}
 
 }  // namespace dl
