@@ -43,4 +43,11 @@ inline SessionInfo& Session() {
   return session;
 }
 
+// The program's own DOS file name ("DOCKLOG.EXE"), stored by the main flow before start-up;
+// its length finds the program's directory.
+inline CountedString<12>& ProgramName() {
+  static CountedString<12> name;
+  return name;
+}
+
 }  // namespace dl
