@@ -1,0 +1,43 @@
+#include "util/clock_time.h"
+
+#include "platform/clock.h"
+#include "platform/idle.h"
+#include "platform/machine.h"
+#include "util/numbers.h"
+
+namespace dl {
+
+int32_t ClockCentiseconds() {
+  const pc::DosTime t = pc::clock().Time();
+  return ((t.hour * 60 + t.minute) * 60 + t.second) * 100 + t.hundredths;
+}
+
+int32_t CentisecondsSince(int32_t start, int32_t now) {
+  if (now < start) now += kCentisecondsPerDay;
+  return now - start;
+}
+
+int32_t WaitCentiseconds(int32_t n) {
+  const int32_t start = ClockCentiseconds();
+  int32_t now = start;
+  if (n <= 0) return now;
+  while (CentisecondsSince(start, now) <= n) {
+    // Give the processor back between readings; the fake idle moves the fake clock instead.
+    pc::idle().Pause();
+    now = ClockCentiseconds();
+  }
+  return now;
+}
+
+std::string TimeStamp() {
+  const pc::DosTime t = pc::clock().Time();
+  const pc::DosDate d = pc::clock().Date();
+  int hour = t.hour;
+  const char* suffix = hour >= 12 ? "PM" : "AM";
+  if (hour > 12) hour -= 12;
+  if (hour == 0) hour = 12;
+  return "`9" + NumberText(hour) + "`%:`9" + TwoDigits(t.minute) + " " + suffix + " ON `9" +
+         TwoDigits(d.month) + "`%-`9" + TwoDigits(d.day) + " ";
+}
+
+}  // namespace dl

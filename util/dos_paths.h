@@ -1,0 +1,19 @@
+// The program's own directory and the making of a whole directory path, through the DOS
+// file services of the machine.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+namespace dl {
+
+// The running program's full path without as many trailing characters as the program's own
+// file name has (only its length counts), ending with a backslash.
+std::string ProgramDirectory(std::string_view program_file_name);
+
+// Creates every missing directory of the path and leaves the whole path as the current
+// directory; the caller changes back. A drive letter of a drive that does not exist ends the
+// program. Other failures are not reported.
+void MakePath(std::string_view path);
+
+}  // namespace dl

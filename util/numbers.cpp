@@ -1,0 +1,80 @@
+#include "util/numbers.h"
+
+#include <limits>
+
+#include "util/text.h"
+
+namespace dl {
+
+std::string NumberText(int32_t n) {
+  return std::to_string(n);
+}
+
+std::string CommaNumber(int32_t n) {
+  const std::string s = NumberText(n);
+  if (s.size() < 4) return s;
+  const bool negative = s[0] == '-';
+  const std::string_view digits = std::string_view(s).substr(negative ? 1 : 0);
+  std::string out = negative ? "-" : "";
+  for (size_t i = 0; i < digits.size(); ++i) {
+    if (i > 0 && (digits.size() - i) % 3 == 0) out += ',';
+    out += digits[i];
+  }
+  return out;
+}
+
+std::string TwoDigits(uint16_t n) {
+  std::string s = std::to_string(n);
+  if (s.size() == 1) s.insert(s.begin(), '0');
+  return s;
+}
+
+std::string BoolText(bool b) {
+  return b ? "TRUE" : "FALSE";
+}
+
+namespace {
+
+// A whole number after optional leading blanks and one optional sign, nothing after its digits.
+// False for anything else, a value outside the signed 32-bit range included.
+bool ReadWholeNumber(std::string_view s, int32_t& value) {
+  size_t i = 0;
+  while (i < s.size() && s[i] == ' ') ++i;
+  bool negative = false;
+  if (i < s.size() && (s[i] == '+' || s[i] == '-')) negative = s[i++] == '-';
+  if (i == s.size()) return false;
+  // Collected as a magnitude in 64 bits, so a long run of digits stops at the range check.
+  const int64_t limit = negative ? -int64_t{std::numeric_limits<int32_t>::min()}
+                                 : int64_t{std::numeric_limits<int32_t>::max()};
+  int64_t magnitude = 0;
+  for (; i < s.size(); ++i) {
+    if (s[i] < '0' || s[i] > '9') return false;
+    magnitude = magnitude * 10 + (s[i] - '0');
+    if (magnitude > limit) return false;
+  }
+  value = static_cast<int32_t>(negative ? -magnitude : magnitude);
+  return true;
+}
+
+}  // namespace
+
+int32_t SignedValue(std::string_view text) {
+  std::string s(CutText(text));
+  bool minus_seen = false;
+  // The walk covers the positions the text had at the start; after a deletion the character
+  // that moves into the position is passed over.
+  const size_t start_length = s.size();
+  for (size_t i = 0; i < start_length && i < s.size(); ++i) {
+    if (s[i] == '-') {
+      s.erase(i, 1);
+      minus_seen = true;
+    }
+  }
+  int32_t value = 0;
+  if (!ReadWholeNumber(s, value)) value = 0;
+  if (!minus_seen) return value;
+  // Two minus signs in a row leave one for the reader: "--2147483648" must not overflow here.
+  return static_cast<int32_t>(0u - static_cast<uint32_t>(value));
+}
+
+}  // namespace dl
