@@ -1,0 +1,176 @@
+#include "gamedata/shared_text.h"
+
+#include <algorithm>
+
+#include "gamedata/share_mode.h"
+#include "platform/machine.h"
+
+namespace dl {
+
+namespace {
+
+using pc::dos_error::kFileNotFound;
+using pc::dos_error::kOk;
+
+void Forget(SharedTextFile& file) {
+  file.handle = pc::kNoHandle;
+  file.mode = SharedTextMode::kClosed;
+  file.position = 0;
+  file.end = 0;
+}
+
+// The end of every open: the buffer starts empty, a failure is kept in LastDosError, and the
+// default open mode is back in force whatever happened.
+uint16_t FinishOpen(SharedTextFile& file, uint16_t result, pc::DosHandle handle,
+                    SharedTextMode mode) {
+  file.position = 0;
+  file.end = 0;
+  if (result == kOk) {
+    file.handle = handle;
+    file.mode = mode;
+  } else {
+    SetLastDosError(result);
+    Forget(file);
+  }
+  SetShareMode(ReadWriteCompat);
+  return result;
+}
+
+void CloseIfOpen(SharedTextFile& file) {
+  if (file.mode != SharedTextMode::kClosed) Close(file);
+}
+
+void Flush(SharedTextFile& file) {
+  if (file.position > 0) {
+    uint16_t done = 0;
+    pc::dos().Write(file.handle, file.buffer.data(), file.position, done);
+  }
+  file.position = 0;
+  file.end = 0;
+}
+
+// The next character without taking it; false at the end of the file.
+bool Peek(SharedTextFile& file, char& c) {
+  if (file.position >= file.end) {
+    uint16_t done = 0;
+    pc::dos().Read(file.handle, file.buffer.data(), kSharedTextBufferSize, done);
+    file.end = std::min(done, kSharedTextBufferSize);
+    file.position = 0;
+    if (file.end == 0) return false;
+  }
+  c = file.buffer[file.position];
+  return true;
+}
+
+uint16_t InputCheck(const SharedTextFile& file) {
+  if (file.mode == SharedTextMode::kClosed) return kFileNotOpen;
+  if (file.mode != SharedTextMode::kInput) return kFileNotOpenForInput;
+  return kOk;
+}
+
+uint16_t OutputCheck(const SharedTextFile& file) {
+  if (file.mode == SharedTextMode::kClosed) return kFileNotOpen;
+  if (file.mode != SharedTextMode::kOutput) return kFileNotOpenForOutput;
+  return kOk;
+}
+
+}  // namespace
+
+void AssignShared(SharedTextFile& file, std::string_view name) {
+  Forget(file);
+  file.name = std::string(name.substr(0, kSharedTextNameLength));
+}
+
+uint16_t Reset(SharedTextFile& file) {
+  CloseIfOpen(file);
+  SetShareMode(ReadDenyNone);
+  pc::DosHandle handle = pc::kNoHandle;
+  const uint16_t result = pc::dos().Open(file.name, CurrentOpenMode(), handle);
+  return FinishOpen(file, result, handle, SharedTextMode::kInput);
+}
+
+uint16_t Rewrite(SharedTextFile& file) {
+  CloseIfOpen(file);
+  pc::DosHandle handle = pc::kNoHandle;
+  const uint16_t result = pc::dos().Create(file.name, 0, handle);
+  return FinishOpen(file, result, handle, SharedTextMode::kOutput);
+}
+
+uint16_t Append(SharedTextFile& file) {
+  CloseIfOpen(file);
+  SetShareMode(ReadWriteCompat);
+  pc::DosHandle handle = pc::kNoHandle;
+  uint16_t result = pc::dos().Open(file.name, CurrentOpenMode(), handle);
+  if (result == kOk) {
+    FindTextEnd(handle);
+  } else if (result == kFileNotFound) {
+    // Only a missing file is created. A file refused because another node holds it is left
+    // alone: creating it the moment that node lets go would empty it.
+    result = pc::dos().Create(file.name, 0, handle);
+  }
+  return FinishOpen(file, result, handle, SharedTextMode::kOutput);
+}
+
+uint16_t ReadLn(SharedTextFile& file, std::string& line) {
+  line.clear();
+  if (const uint16_t check = InputCheck(file); check != kOk) return check;
+  char c = 0;
+  while (Peek(file, c) && c != kCtrlZ) {
+    ++file.position;
+    if (c == '\r') {
+      if (Peek(file, c) && c == '\n') ++file.position;
+      break;
+    }
+    if (c == '\n') break;  // a bare LF ends a line too (files edited elsewhere)
+    if (line.size() < kSharedTextLineLength) line.push_back(c);
+  }
+  return kOk;
+}
+
+bool Eof(SharedTextFile& file) {
+  if (InputCheck(file) != kOk) return true;
+  char c = 0;
+  return !Peek(file, c) || c == kCtrlZ;
+}
+
+uint16_t Write(SharedTextFile& file, std::string_view text) {
+  if (const uint16_t check = OutputCheck(file); check != kOk) return check;
+  for (char c : text) {
+    file.buffer[file.position++] = c;
+    if (file.position == kSharedTextBufferSize) Flush(file);
+  }
+  return kOk;
+}
+
+uint16_t WriteLn(SharedTextFile& file, std::string_view text) {
+  if (const uint16_t check = Write(file, text); check != kOk) return check;
+  return Write(file, "\r\n");
+}
+
+uint16_t Close(SharedTextFile& file) {
+  if (file.mode == SharedTextMode::kClosed) return kFileNotOpen;
+  if (file.mode == SharedTextMode::kOutput) Flush(file);
+  const uint16_t result = pc::dos().Close(file.handle);
+  Forget(file);
+  SetShareMode(ReadWriteCompat);
+  return result;
+}
+
+uint16_t FindTextEnd(pc::DosHandle handle) {
+  uint32_t size = 0;
+  if (const uint16_t r = pc::dos().Seek(handle, 0, pc::SeekOrigin::kEnd, size); r != kOk) return r;
+  if (size == 0) return kOk;
+  const uint32_t block = (size - 1) / kSharedTextBufferSize * kSharedTextBufferSize;
+  uint32_t position = 0;
+  pc::dos().Seek(handle, static_cast<int32_t>(block), pc::SeekOrigin::kStart, position);
+  std::array<char, kSharedTextBufferSize> bytes{};
+  uint16_t n = 0;
+  pc::dos().Read(handle, bytes.data(), kSharedTextBufferSize, n);
+  n = std::min(n, kSharedTextBufferSize);
+  const auto* ctrl_z = std::find(bytes.data(), bytes.data() + n, kCtrlZ);
+  const auto offset = static_cast<uint32_t>(ctrl_z - bytes.data());
+  return pc::dos().Seek(handle, static_cast<int32_t>(block + offset), pc::SeekOrigin::kStart,
+                        position);
+}
+
+}  // namespace dl

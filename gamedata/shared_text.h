@@ -1,0 +1,62 @@
+// The shared text device: line-oriented files (mail, the error log, IGM lists) opened straight
+// through DOS with sharing modes, with Pascal text-file reads and writes over a 128-byte buffer.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+#include "platform/dos.h"
+
+namespace dl {
+
+constexpr uint16_t kSharedTextBufferSize = 128;
+constexpr size_t kSharedTextNameLength = 64;
+constexpr size_t kSharedTextLineLength = 255;
+constexpr char kCtrlZ = 0x1A;  // end-of-text marker of DOS text files
+
+// I/O results of the text-file operations beside the DOS errors they pass on.
+constexpr uint16_t kFileNotOpen = 103;
+constexpr uint16_t kFileNotOpenForInput = 104;
+constexpr uint16_t kFileNotOpenForOutput = 105;
+
+enum class SharedTextMode : uint8_t { kClosed, kInput, kOutput };
+
+struct SharedTextFile {
+  pc::DosHandle handle = pc::kNoHandle;
+  SharedTextMode mode = SharedTextMode::kClosed;
+  std::array<char, kSharedTextBufferSize> buffer{};
+  uint16_t position = 0;  // next character in the buffer
+  uint16_t end = 0;       // valid characters in the buffer (input)
+  std::string name;       // at most 64 characters, as given to AssignShared
+};
+
+// Binds a file to the device: closed, no handle, the name kept (cut at 64 characters).
+void AssignShared(SharedTextFile& file, std::string_view name);
+
+// Open for reading (ReadDenyNone), create (emptying an existing file) and open for appending
+// (compatibility mode, after the last character of text; a missing file is created). Each
+// answers 0 or the DOS error, which LastDosError keeps too, and leaves ReadWriteCompat in force.
+// An open file is closed first.
+uint16_t Reset(SharedTextFile& file);
+uint16_t Rewrite(SharedTextFile& file);
+uint16_t Append(SharedTextFile& file);
+
+// Reads up to the next line end (CR LF) and past it; the line is cut at 255 characters.
+uint16_t ReadLn(SharedTextFile& file, std::string& line);
+// True at the end of the file or at a Ctrl-Z.
+bool Eof(SharedTextFile& file);
+
+// Text collects in the buffer and reaches the file 128 characters at a time, the rest at Close.
+uint16_t Write(SharedTextFile& file, std::string_view text);
+uint16_t WriteLn(SharedTextFile& file, std::string_view text);
+
+// Writes what the buffer still holds, closes the handle, puts ReadWriteCompat back.
+uint16_t Close(SharedTextFile& file);
+
+// Puts the file pointer after the last character of text: at the first Ctrl-Z of the last
+// 128-byte block, or at the end of the file.
+uint16_t FindTextEnd(pc::DosHandle handle);
+
+}  // namespace dl
