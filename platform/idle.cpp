@@ -7,6 +7,7 @@
 #include "platform/clock.h"
 #include "platform/halt.h"
 #include "platform/machine.h"
+#include "platform/text_screen.h"
 
 namespace pc {
 
@@ -17,6 +18,8 @@ void RealIdle::Pause() {
   std::vector<pollfd> fds;
   fds.reserve(wake_fds_.size());
   for (int fd : wake_fds_) fds.push_back(pollfd{fd, POLLIN, 0});
+  // The local screen is brought up to date whenever the program waits.
+  if (TextScreen* screen = TheMachine().screen) screen->Present();
   poll(fds.data(), fds.size(), 1);
   CheckTermination();
 }

@@ -1,12 +1,26 @@
 #include "platform/real_machine.h"
 
+#include <unistd.h>
+
+#include <cstdlib>
+
+#include "platform/console_setup.h"
 #include "platform/halt.h"
 
 namespace pc {
 
-RealMachine::RealMachine() {
+RealMachine::RealMachine(const RealMachineOptions& options) {
   machine_.clock = &clock_;
   machine_.idle = &idle_;
+  // The local console: PC_CONSOLE, else the controlling terminal when stdio is not a line's.
+  const ConsoleChoice console_choice =
+      ChooseConsole(std::getenv("PC_CONSOLE"), options.console_on_stdio && !StdioHeldByLine(),
+                    isatty(STDIN_FILENO) != 0, isatty(STDOUT_FILENO) != 0);
+  console_ = std::make_unique<Console>(console_choice,
+                                       AdapterFromName(std::getenv("PC_ADAPTER")), idle_);
+  machine_.screen = &console_->screen();
+  machine_.keyboard = &console_->keyboard();
+  machine_.speaker = &console_->speaker();
   scope_ = std::make_unique<MachineScope>(machine_);
   InstallTerminationSignals();
 }

@@ -10,9 +10,17 @@
 
 namespace pc {
 
+class Console;
+
+struct RealMachineOptions {
+  // False when a caller's line is on stdin/stdout: the console is then headless unless
+  // PC_CONSOLE names a device.
+  bool console_on_stdio = true;
+};
+
 class RealMachine {
  public:
-  RealMachine();
+  explicit RealMachine(const RealMachineOptions& options = {});
   ~RealMachine();
   RealMachine(const RealMachine&) = delete;
   RealMachine& operator=(const RealMachine&) = delete;
@@ -23,6 +31,7 @@ class RealMachine {
   RealClock clock_;
   RealIdle idle_;
   Machine machine_;
+  std::unique_ptr<Console> console_;
   std::unique_ptr<MachineScope> scope_;
 };
 

@@ -1,0 +1,60 @@
+#include "platform/console_keyboard.h"
+
+#include <poll.h>
+#include <unistd.h>
+
+#include <chrono>
+
+#include "platform/idle.h"
+#include "platform/machine.h"
+
+namespace pc {
+
+namespace {
+uint64_t NowMs() {
+  using namespace std::chrono;
+  return static_cast<uint64_t>(
+      duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count());
+}
+}  // namespace
+
+ConsoleKeyboard::ConsoleKeyboard(int in_fd, std::function<void()> on_hangup)
+    : in_fd_(in_fd), on_hangup_(std::move(on_hangup)) {}
+
+void ConsoleKeyboard::Pump() {
+  if (in_fd_ >= 0) {
+    pollfd fd{in_fd_, POLLIN, 0};
+    if (poll(&fd, 1, 0) > 0) {
+      if ((fd.revents & POLLIN) != 0) {
+        uint8_t bytes[64];
+        const ssize_t n = read(in_fd_, bytes, sizeof bytes);
+        const uint64_t now = NowMs();
+        for (ssize_t i = 0; i < n; ++i) parser_.Feed(bytes[i], now);
+      } else if ((fd.revents & (POLLHUP | POLLERR | POLLNVAL)) != 0) {
+        // The terminal is gone: stop listening, or every idle pause would wake at once.
+        in_fd_ = -1;
+        if (on_hangup_) on_hangup_();
+      }
+    }
+  }
+  parser_.Tick(NowMs());
+}
+
+bool ConsoleKeyboard::KeyWaiting() {
+  Pump();
+  if (parser_.HasKey()) return true;
+  NotePoll();
+  return false;
+}
+
+KeyEvent ConsoleKeyboard::ReadKey() {
+  Pump();
+  while (!parser_.HasKey()) {
+    idle().Pause();
+    Pump();
+  }
+  NoteActivity();
+  return parser_.NextKey();
+}
+
+}  // namespace pc

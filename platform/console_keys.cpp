@@ -1,0 +1,349 @@
+#include "platform/console_keys.h"
+
+#include "platform/console_cp437.h"
+
+namespace pc {
+
+namespace {
+
+constexpr uint8_t kEscByte = 0x1B;
+constexpr uint8_t kDelByte = 0x7F;
+constexpr uint8_t kBackspaceByte = 0x08;
+constexpr uint8_t kTabByte = 0x09;
+constexpr uint8_t kLineFeedByte = 0x0A;
+constexpr uint8_t kEnterByte = 0x0D;
+constexpr uint8_t kScanTab = 0x0F;
+constexpr size_t kMaxSequence = 16;  // longer is noise: dropped
+
+// Scan codes of a to z on a US keyboard.
+constexpr uint8_t kLetterScan[26] = {0x1E, 0x30, 0x2E, 0x20, 0x12, 0x21, 0x22, 0x23, 0x17,
+                                     0x24, 0x25, 0x26, 0x32, 0x31, 0x18, 0x19, 0x10, 0x13,
+                                     0x1F, 0x14, 0x16, 0x2F, 0x11, 0x2D, 0x15, 0x2C};
+
+// Scan codes of the printable ASCII characters that are not letters, 20h to 7Eh.
+uint8_t PunctuationScan(uint8_t ch) {
+  switch (ch) {
+    case ' ':
+      return 0x39;
+    case '1':
+    case '!':
+      return 0x02;
+    case '2':
+    case '@':
+      return 0x03;
+    case '3':
+    case '#':
+      return 0x04;
+    case '4':
+    case '$':
+      return 0x05;
+    case '5':
+    case '%':
+      return 0x06;
+    case '6':
+    case '^':
+      return 0x07;
+    case '7':
+    case '&':
+      return 0x08;
+    case '8':
+    case '*':
+      return 0x09;
+    case '9':
+    case '(':
+      return 0x0A;
+    case '0':
+    case ')':
+      return 0x0B;
+    case '-':
+    case '_':
+      return 0x0C;
+    case '=':
+    case '+':
+      return 0x0D;
+    case '[':
+    case '{':
+      return 0x1A;
+    case ']':
+    case '}':
+      return 0x1B;
+    case ';':
+    case ':':
+      return 0x27;
+    case '\'':
+    case '"':
+      return 0x28;
+    case '`':
+    case '~':
+      return 0x29;
+    case '\\':
+    case '|':
+      return 0x2B;
+    case ',':
+    case '<':
+      return 0x33;
+    case '.':
+    case '>':
+      return 0x34;
+    case '/':
+    case '?':
+      return 0x35;
+    default:
+      return 0;
+  }
+}
+
+bool IsLetter(uint8_t b) {
+  return (b >= 'a' && b <= 'z') || (b >= 'A' && b <= 'Z');
+}
+uint8_t LetterScan(uint8_t b) {
+  return kLetterScan[(b | 0x20) - 'a'];
+}
+
+}  // namespace
+
+uint8_t ScanCodeOf(uint8_t ch) {
+  if (IsLetter(ch)) return LetterScan(ch);
+  if (ch >= 1 && ch <= 26) return kLetterScan[ch - 1];  // Ctrl+letter
+  switch (ch) {
+    case kEscByte:
+      return scan::kEsc;
+    case kBackspaceByte:
+      return scan::kBackspace;
+    case kTabByte:
+      return kScanTab;
+    case kEnterByte:
+    case kLineFeedByte:
+      return scan::kEnter;
+    default:
+      return PunctuationScan(ch);
+  }
+}
+
+KeyEvent KeyParser::NextKey() {
+  KeyEvent key = keys_.front();
+  keys_.pop_front();
+  return key;
+}
+
+void KeyParser::Tick(uint64_t now_ms) {
+  if (state_ != State::kGround && state_ != State::kUtf8 && now_ms - since_ms_ >= kEscTimeoutMs) {
+    Flush();
+  }
+}
+
+// A sequence that stopped short: ESC alone is the Esc key, ESC O is Alt+O, ESC [ is Esc and [.
+void KeyParser::Flush() {
+  switch (state_) {
+    case State::kEsc:
+      Emit(kEscByte, scan::kEsc);
+      break;
+    case State::kSs3:
+      EmitExtended(LetterScan('o'));
+      break;
+    case State::kCsi:
+      if (params_.empty()) {
+        Emit(kEscByte, scan::kEsc);
+        Emit('[', ScanCodeOf('['));
+      }
+      break;
+    default:
+      break;
+  }
+  state_ = State::kGround;
+  params_.clear();
+}
+
+void KeyParser::Feed(uint8_t byte, uint64_t now_ms) {
+  Tick(now_ms);
+  // An ESC inside a sequence ends it as if it had timed out and starts a new one.
+  if (byte == kEscByte &&
+      (state_ == State::kCsi || state_ == State::kCsiBracket || state_ == State::kSs3)) {
+    Flush();
+  }
+  switch (state_) {
+    case State::kGround:
+      Ground(byte);
+      break;
+    case State::kEsc:
+      if (byte == '[') {
+        state_ = State::kCsi;
+      } else if (byte == 'O') {
+        state_ = State::kSs3;
+      } else if (IsLetter(byte)) {
+        EmitExtended(LetterScan(byte));  // Alt+letter
+        state_ = State::kGround;
+      } else {
+        Emit(kEscByte, scan::kEsc);
+        state_ = State::kGround;
+        Ground(byte);
+      }
+      break;
+    case State::kSs3:
+      state_ = State::kGround;
+      switch (byte) {
+        case 'A':
+          EmitExtended(scan::kUp);
+          break;
+        case 'B':
+          EmitExtended(scan::kDown);
+          break;
+        case 'C':
+          EmitExtended(scan::kRight);
+          break;
+        case 'D':
+          EmitExtended(scan::kLeft);
+          break;
+        case 'H':
+          EmitExtended(scan::kHome);
+          break;
+        case 'F':
+          EmitExtended(scan::kEnd);
+          break;
+        case 'M':
+          Emit(kEnterByte, scan::kEnter);
+          break;  // keypad Enter
+        case 'P':
+        case 'Q':
+        case 'R':
+        case 'S':
+          EmitExtended(static_cast<uint8_t>(scan::kF1 + (byte - 'P')));
+          break;
+        default:
+          break;  // a key the PC does not have
+      }
+      break;
+    case State::kCsi:
+      if (params_.empty() && byte == '[') {
+        state_ = State::kCsiBracket;
+      } else if (byte >= 0x40 && byte <= 0x7E) {
+        FinishCsi(byte);
+        state_ = State::kGround;
+        params_.clear();
+      } else if (params_.size() < kMaxSequence) {
+        params_ += static_cast<char>(byte);
+      } else {
+        state_ = State::kGround;
+        params_.clear();
+      }
+      break;
+    case State::kCsiBracket:
+      // The Linux console's F1-F5: ESC [ [ A .. ESC [ [ E.
+      if (byte >= 'A' && byte <= 'E') EmitExtended(static_cast<uint8_t>(scan::kF1 + (byte - 'A')));
+      state_ = State::kGround;
+      break;
+    case State::kUtf8:
+      if ((byte & 0xC0) != 0x80) {
+        state_ = State::kGround;  // broken character: dropped, the byte starts afresh
+        Ground(byte);
+        break;
+      }
+      code_point_ = (code_point_ << 6) | (byte & 0x3F);
+      if (--continuation_bytes_ == 0) {
+        state_ = State::kGround;
+        const int cp437 = UnicodeToCp437(code_point_);
+        if (cp437 >= 0) Emit(static_cast<uint8_t>(cp437), 0);
+      }
+      break;
+  }
+  if (byte == kEscByte) since_ms_ = now_ms;
+}
+
+void KeyParser::Ground(uint8_t byte) {
+  if (byte == kEscByte) {
+    state_ = State::kEsc;
+    return;
+  }
+  if (byte == kDelByte || byte == kBackspaceByte) {
+    Emit(kBackspaceByte, scan::kBackspace);
+  } else if (byte < 0x80) {
+    Emit(byte, ScanCodeOf(byte));
+  } else if (byte >= 0xC2 && byte <= 0xF4) {
+    continuation_bytes_ = byte >= 0xF0 ? 3 : byte >= 0xE0 ? 2 : 1;
+    code_point_ = byte & (0x3F >> continuation_bytes_);
+    state_ = State::kUtf8;
+  }
+  // Other bytes above 7Fh are not characters of a UTF-8 terminal: dropped.
+}
+
+void KeyParser::FinishCsi(uint8_t final_byte) {
+  // Only the first parameter names the key; modifiers after ';' are not PC keys.
+  int first = 0;
+  for (char c : params_) {
+    if (c < '0' || c > '9') break;
+    first = first * 10 + (c - '0');
+  }
+  switch (final_byte) {
+    case 'A':
+      EmitExtended(scan::kUp);
+      return;
+    case 'B':
+      EmitExtended(scan::kDown);
+      return;
+    case 'C':
+      EmitExtended(scan::kRight);
+      return;
+    case 'D':
+      EmitExtended(scan::kLeft);
+      return;
+    case 'H':
+      EmitExtended(scan::kHome);
+      return;
+    case 'F':
+      EmitExtended(scan::kEnd);
+      return;
+    case 'Z':
+      EmitExtended(kScanTab);
+      return;  // Shift+Tab
+    case 'P':
+    case 'Q':
+    case 'R':
+    case 'S':
+      EmitExtended(static_cast<uint8_t>(scan::kF1 + (final_byte - 'P')));
+      return;
+    case '~':
+      break;
+    default:
+      return;
+  }
+  switch (first) {
+    case 1:
+    case 7:
+      EmitExtended(scan::kHome);
+      break;
+    case 2:
+      EmitExtended(scan::kInsert);
+      break;
+    case 3:
+      EmitExtended(scan::kDelete);
+      break;
+    case 4:
+    case 8:
+      EmitExtended(scan::kEnd);
+      break;
+    case 5:
+      EmitExtended(scan::kPgUp);
+      break;
+    case 6:
+      EmitExtended(scan::kPgDn);
+      break;
+    case 11:
+    case 12:
+    case 13:
+    case 14:
+    case 15:
+      EmitExtended(static_cast<uint8_t>(scan::kF1 + (first - 11)));
+      break;
+    case 17:
+    case 18:
+    case 19:
+    case 20:
+    case 21:
+      EmitExtended(static_cast<uint8_t>(scan::kF1 + 5 + (first - 17)));
+      break;
+    default:
+      break;
+  }
+}
+
+}  // namespace pc

@@ -1,0 +1,97 @@
+#include "platform/console_render.h"
+
+#include <cstring>
+
+#include "platform/console_cp437.h"
+
+namespace pc {
+
+namespace {
+
+// PC colour order (blue first) to ANSI colour order (red first).
+constexpr int kAnsiOfPc[8] = {0, 4, 2, 6, 1, 5, 3, 7};
+
+constexpr uint8_t kAttrBlink = 0x80;
+constexpr uint8_t kAttrBright = 0x08;
+constexpr uint8_t kCursorOffBit = 0x20;  // bit 5 of the start line hides the cursor
+
+// Cursor styles as DECSCUSR numbers, with 0 for hidden.
+constexpr int kCursorHidden = 0;
+constexpr int kCursorBlinkingBlock = 1;
+constexpr int kCursorBlinkingUnderline = 3;
+
+void AppendCursorPosition(std::string& out, int col, int row) {
+  out += "\x1b[";
+  out += std::to_string(row);
+  out += ';';
+  out += std::to_string(col);
+  out += 'H';
+}
+
+int CursorStyle(uint16_t shape, uint16_t font_height) {
+  const int start = shape >> 8;
+  if ((start & kCursorOffBit) != 0) return kCursorHidden;
+  // A cursor that starts in the lower half of the cell is the usual underline.
+  return start * 2 >= font_height ? kCursorBlinkingUnderline : kCursorBlinkingBlock;
+}
+
+}  // namespace
+
+std::string SgrForAttribute(uint8_t attr) {
+  std::string out = "\x1b[0;";
+  if ((attr & kAttrBlink) != 0) out += "5;";
+  const int fore = attr & 0x07;
+  out += std::to_string(((attr & kAttrBright) != 0 ? 90 : 30) + kAnsiOfPc[fore]);
+  out += ';';
+  out += std::to_string(40 + kAnsiOfPc[(attr >> 4) & 0x07]);
+  out += 'm';
+  return out;
+}
+
+std::string ConsoleRenderer::Render(const uint8_t* memory, int cursor_col, int cursor_row,
+                                    uint16_t cursor_shape, uint16_t font_height) {
+  std::string out;
+  const bool whole = !drawn_;
+  if (whole) out += "\x1b[?7l\x1b[0m\x1b[2J";  // no wrapping at the last column
+  int attr_on = -1;
+  int at_col = 0;
+  int at_row = 0;
+  for (int row = 1; row <= kScreenRows; ++row) {
+    for (int col = 1; col <= kScreenColumns; ++col) {
+      const int offset = ((row - 1) * kScreenColumns + (col - 1)) * 2;
+      const uint8_t ch = memory[offset];
+      const uint8_t attr = memory[offset + 1];
+      if (!whole && last_[offset] == ch && last_[offset + 1] == attr) continue;
+      if (at_row != row || at_col != col) AppendCursorPosition(out, col, row);
+      if (attr_on != attr) {
+        out += SgrForAttribute(attr);
+        attr_on = attr;
+      }
+      out += Cp437ToUtf8(ch);
+      at_col = col + 1;
+      at_row = row;
+    }
+  }
+  std::memcpy(last_.data(), memory, kScreenBytes);
+  drawn_ = true;
+
+  const int style = CursorStyle(cursor_shape, font_height);
+  if (!out.empty() || cursor_col != last_col_ || cursor_row != last_row_) {
+    AppendCursorPosition(out, cursor_col, cursor_row);
+    last_col_ = cursor_col;
+    last_row_ = cursor_row;
+  }
+  if (style != last_cursor_style_) {
+    if (style == kCursorHidden) {
+      out += "\x1b[?25l";
+    } else {
+      out += "\x1b[";
+      out += std::to_string(style);
+      out += " q\x1b[?25h";
+    }
+    last_cursor_style_ = style;
+  }
+  return out;
+}
+
+}  // namespace pc

@@ -1,0 +1,88 @@
+#include "platform/console_setup.h"
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
+#include "platform/console_terminal.h"
+#include "platform/halt.h"
+#include "platform/idle.h"
+
+namespace pc {
+
+namespace {
+// The console the exit procedure closes; cleared when it goes away first.
+Console* open_console = nullptr;
+}  // namespace
+
+ConsoleChoice ChooseConsole(const char* pc_console, bool stdio_free, bool stdin_is_tty,
+                            bool stdout_is_tty) {
+  if (pc_console != nullptr && pc_console[0] != '\0') {
+    if (std::strcmp(pc_console, "none") == 0) return {};
+    return ConsoleChoice{ConsoleKind::kDevice, pc_console};
+  }
+  if (stdio_free && stdin_is_tty && stdout_is_tty) return ConsoleChoice{ConsoleKind::kStdio, {}};
+  return {};
+}
+
+bool StdioHeldByLine() {
+  for (const char* name : {"PC_COM1", "PC_COM2", "PC_COM3", "PC_COM4"}) {
+    const char* value = std::getenv(name);
+    if (value != nullptr && std::strcmp(value, "stdio") == 0) return true;
+  }
+  return false;
+}
+
+Console::Console(const ConsoleChoice& choice, Adapter adapter, RealIdle& idle)
+    : idle_(idle), screen_(adapter) {
+  if (choice.kind == ConsoleKind::kStdio) {
+    in_fd_ = STDIN_FILENO;
+    out_fd_ = STDOUT_FILENO;
+  } else if (choice.kind == ConsoleKind::kDevice) {
+    owned_fd_ = open(choice.device.c_str(), O_RDWR | O_NOCTTY | O_CLOEXEC);
+    if (owned_fd_ < 0) {
+      std::fprintf(stderr, "console %s cannot be opened; running headless\n",
+                   choice.device.c_str());
+    }
+    in_fd_ = out_fd_ = owned_fd_;
+  }
+  if (in_fd_ >= 0 && !EnterRawMode(in_fd_, out_fd_)) {
+    if (owned_fd_ >= 0) close(owned_fd_);
+    owned_fd_ = in_fd_ = out_fd_ = -1;
+  }
+  // Without a terminal: memory only, a keyboard nobody types on, a speaker that only records.
+  keyboard_ = std::make_unique<ConsoleKeyboard>(in_fd_, [this] { idle_.RemoveWakeFd(in_fd_); });
+  speaker_ = std::make_unique<ConsoleSpeaker>(out_fd_);
+  if (out_fd_ < 0) return;
+  presenter_ = std::make_unique<ConsolePresenter>(out_fd_);
+  screen_.SetPresenter(presenter_.get());
+  idle_.AddWakeFd(in_fd_);
+  open_console = this;
+  // Added before the program adds its own, so it runs last: the program's last words are shown.
+  AddExitProc([] {
+    if (open_console != nullptr) open_console->Close();
+  });
+  screen_.Present();
+}
+
+void Console::Close() {
+  if (out_fd_ < 0) return;
+  screen_.Present();
+  screen_.SetPresenter(nullptr);
+  RestoreConsole();
+  idle_.RemoveWakeFd(in_fd_);
+  keyboard_->Detach();
+  speaker_->Detach();
+  if (owned_fd_ >= 0) close(owned_fd_);
+  owned_fd_ = in_fd_ = out_fd_ = -1;
+  if (open_console == this) open_console = nullptr;
+}
+
+Console::~Console() {
+  Close();
+}
+
+}  // namespace pc

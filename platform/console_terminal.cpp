@@ -1,0 +1,85 @@
+#include "platform/console_terminal.h"
+
+#include <signal.h>
+#include <termios.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdlib>
+
+#include "platform/console_render.h"
+
+namespace pc {
+
+namespace {
+
+// Plain globals: the signal handler reads them.
+termios saved_settings{};
+int console_in = -1;
+int console_out = -1;
+volatile sig_atomic_t raw_on = 0;
+bool handlers_installed = false;
+
+constexpr int kFatalSignals[] = {SIGSEGV, SIGABRT, SIGBUS, SIGFPE};
+
+void WriteAll(int fd, const char* data, size_t size) {
+  while (size > 0) {
+    const ssize_t n = write(fd, data, size);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) return;
+    data += n;
+    size -= static_cast<size_t>(n);
+  }
+}
+
+void OnFatalSignal(int signal_number) {
+  RestoreConsole();
+  // The handler was reset on entry: raising again ends the program as the signal would have.
+  raise(signal_number);
+}
+
+void AtExit() {
+  RestoreConsole();
+}
+
+void InstallHandlers() {
+  if (handlers_installed) return;
+  handlers_installed = true;
+  struct sigaction action {};
+  action.sa_handler = OnFatalSignal;
+  action.sa_flags = SA_RESETHAND;
+  sigemptyset(&action.sa_mask);
+  for (int signal_number : kFatalSignals) sigaction(signal_number, &action, nullptr);
+  std::atexit(AtExit);
+}
+
+}  // namespace
+
+bool EnterRawMode(int in_fd, int out_fd) {
+  termios settings{};
+  if (tcgetattr(in_fd, &settings) != 0) return false;
+  saved_settings = settings;
+  console_in = in_fd;
+  console_out = out_fd;
+  // Keys as bytes, at once, without echo or signals (Ctrl+C is a key like on the PC).
+  settings.c_iflag &=
+      ~static_cast<tcflag_t>(IGNBRK | BRKINT | PARMRK | ISTRIP | INLCR | IGNCR | ICRNL | IXON);
+  settings.c_lflag &= ~static_cast<tcflag_t>(ECHO | ECHONL | ICANON | ISIG | IEXTEN);
+  settings.c_cflag &= ~static_cast<tcflag_t>(CSIZE | PARENB);
+  settings.c_cflag |= CS8;
+  settings.c_cc[VMIN] = 0;
+  settings.c_cc[VTIME] = 0;
+  if (tcsetattr(in_fd, TCSAFLUSH, &settings) != 0) return false;
+  raw_on = 1;
+  InstallHandlers();
+  return true;
+}
+
+void RestoreConsole() {
+  if (!raw_on) return;
+  raw_on = 0;
+  WriteAll(console_out, kConsoleRestoreSequence, sizeof(kConsoleRestoreSequence) - 1);
+  tcsetattr(console_in, TCSADRAIN, &saved_settings);
+}
+
+}  // namespace pc

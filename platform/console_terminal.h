@@ -1,0 +1,15 @@
+// The local console's terminal: raw mode on, and put back as it was on every way out (Halt,
+// a normal exit, a fatal signal), keeping the program's last screen on it.
+#pragma once
+
+namespace pc {
+
+// Puts the terminal on in_fd into raw mode (reads never block) and arranges the restore for
+// out_fd. False when in_fd is not a terminal. One console per process.
+bool EnterRawMode(int in_fd, int out_fd);
+
+// Leaves raw mode: colours, cursor and wrapping back, the saved terminal settings back. Safe to
+// call again and from a signal handler; does nothing when raw mode is not on.
+void RestoreConsole();
+
+}  // namespace pc
