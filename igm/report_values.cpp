@@ -1,0 +1,31 @@
+#include "igm/report_values.h"
+
+#include "util/numbers.h"
+
+namespace dl {
+
+std::string TacticalRatingText(int16_t rating) {
+  // Worked on the magnitude, so a negative rating cannot put a second minus sign before the
+  // tenths digit.
+  const int32_t magnitude = rating < 0 ? -static_cast<int32_t>(rating) : rating;
+  std::string text = rating < 0 ? "-" : "";
+  text += NumberText(magnitude / 50);
+  text += "`2.`%";
+  text += NumberText((magnitude / 5) % 10);
+  return text;
+}
+
+std::string OrganizationText(uint8_t organization) {
+  switch (organization) {
+    case 0:
+      return "Neutral";
+    case 1:
+      return "Alliance";
+    case 2:
+      return "Maraken";
+    default:
+      return "Unknown";
+  }
+}
+
+}  // namespace dl
