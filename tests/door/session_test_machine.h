@@ -1,0 +1,74 @@
+// A machine for start-up tests: a fake clock and idle, a headless text screen, and the halt
+// turned into an exception so that a test sees the exit code.
+#pragma once
+
+#include <string>
+
+#include "door/session_info.h"
+#include "platform/clock.h"
+#include "platform/halt.h"
+#include "platform/idle.h"
+#include "platform/machine.h"
+#include "platform/text_screen_memory.h"
+
+namespace dl {
+
+class SessionTestMachine {
+ public:
+  SessionTestMachine() : clock_(10, 0, 0), idle_(clock_), scope_(MakeMachine()) {
+    pc::SetHaltThrowsForTests(true);
+    pc::ClearExitProcsForTests();
+    Session() = SessionInfo{};
+  }
+  ~SessionTestMachine() { pc::SetHaltThrowsForTests(false); }
+
+  // One row of the local screen (from 1), trailing blanks removed.
+  std::string Row(int row) {
+    std::string text;
+    const uint8_t* memory = screen_.Memory();
+    for (int col = 0; col < pc::kScreenColumns; ++col) {
+      text.push_back(static_cast<char>(memory[2 * ((row - 1) * pc::kScreenColumns + col)]));
+    }
+    text.erase(text.find_last_not_of(' ') + 1);
+    return text;
+  }
+  uint8_t AttrAt(int col, int row) {
+    return screen_.Memory()[2 * ((row - 1) * pc::kScreenColumns + (col - 1)) + 1];
+  }
+  // The whole screen as rows joined by line ends, for searching.
+  std::string ScreenText() {
+    std::string text;
+    for (int row = 1; row <= pc::kScreenRows; ++row) text += Row(row) + "\n";
+    return text;
+  }
+  uint64_t ClockMs() { return clock_.MonotonicMs(); }
+  pc::FakeClock& clock() { return clock_; }
+  pc::MemoryTextScreen& screen() { return screen_; }
+
+ protected:
+  pc::Machine MakeMachine() {
+    pc::Machine machine;
+    machine.clock = &clock_;
+    machine.idle = &idle_;
+    machine.screen = &screen_;
+    return machine;
+  }
+
+  pc::FakeClock clock_;
+  pc::FakeIdle idle_;
+  pc::MemoryTextScreen screen_;
+  pc::MachineScope scope_;
+};
+
+// Runs the call and answers the exit code it halted with, or -1 when it returned.
+template <typename Call>
+int ExitCodeOf(Call call) {
+  try {
+    call();
+  } catch (const pc::Halted& halted) {
+    return halted.code;
+  }
+  return -1;
+}
+
+}  // namespace dl
