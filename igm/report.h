@@ -1,0 +1,23 @@
+// The one-screen report of a trader's ship and statistics in two columns, for the player's
+// own record or, after a bribe, for another trader's.
+#pragma once
+
+#include <cstdint>
+
+namespace dl {
+
+// The right column stands at this screen column, from the fifth screen line down.
+constexpr int kRightColumn = 40;
+constexpr int kFirstColumnRow = 5;
+
+// Saves the player's record, shows trader n's report and leaves the player's record,
+// freshly read, in CurrentTrader.
+void ShowTraderReport(uint8_t n);
+
+// True while the report has another trader's values in CurrentTrader; an end of the
+// program then saves the player's own copy instead.
+bool ReportBorrowsCurrentTrader();
+// Puts the player's own record back into CurrentTrader when a report has borrowed it.
+void ReturnBorrowedTrader();
+
+}  // namespace dl
