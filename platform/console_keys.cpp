@@ -103,8 +103,7 @@ uint8_t LetterScan(uint8_t b) {
 }  // namespace
 
 uint8_t ScanCodeOf(uint8_t ch) {
-  if (IsLetter(ch)) return LetterScan(ch);
-  if (ch >= 1 && ch <= 26) return kLetterScan[ch - 1];  // Ctrl+letter
+  // Backspace, Tab and Enter have keys of their own, not those of Ctrl+H, Ctrl+I and Ctrl+M.
   switch (ch) {
     case kEscByte:
       return scan::kEsc;
@@ -116,8 +115,11 @@ uint8_t ScanCodeOf(uint8_t ch) {
     case kLineFeedByte:
       return scan::kEnter;
     default:
-      return PunctuationScan(ch);
+      break;
   }
+  if (IsLetter(ch)) return LetterScan(ch);
+  if (ch >= 1 && ch <= 26) return kLetterScan[ch - 1];  // Ctrl+letter
+  return PunctuationScan(ch);
 }
 
 KeyEvent KeyParser::NextKey() {
