@@ -5,14 +5,20 @@
 
 namespace dl {
 
+namespace {
+RemoteLineForTests* test_line = nullptr;
+}  // namespace
+
+void SetRemoteLineForTests(RemoteLineForTests* line) { test_line = line; }
+
 void SelectFossil() {}
 void SelectInternal() {}
 bool OpenPort(uint8_t) { return false; }
 void SetPortSpeed(int32_t) {}
 void SendByte(uint8_t) {}
 uint8_t ReceiveByte() { return 0; }
-bool CarrierPresent() { return true; }
-bool ByteWaiting() { return false; }
+bool CarrierPresent() { return test_line != nullptr ? test_line->Carrier() : true; }
+bool ByteWaiting() { return test_line != nullptr ? test_line->ByteWaiting() : false; }
 void DrainOutput() {}
 void ClosePort(uint8_t) {}
 void GetDefaultPorts() {}
@@ -20,12 +26,18 @@ void SetDriverPorts() {}
 
 void SendRemote(std::string_view text) {
   if (Session().Local) return;
-  for (char c : text) SendByte(static_cast<uint8_t>(c));
+  for (char c : text) {
+    if (test_line != nullptr) {
+      test_line->Sent(static_cast<uint8_t>(c));
+    } else {
+      SendByte(static_cast<uint8_t>(c));
+    }
+  }
 }
 
 bool RemoteKey(uint8_t& key) {
   if (!ByteWaiting()) return false;
-  key = ReceiveByte();
+  key = test_line != nullptr ? test_line->TakeByte() : ReceiveByte();
   return true;
 }
 

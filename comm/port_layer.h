@@ -28,4 +28,16 @@ bool RemoteKey(uint8_t& key);
 // Drains and releases the session port without lowering DTR.
 void ShutdownPort();
 
+// Test seam: a stand-in for the caller's line. While one is installed, SendRemote hands it every
+// byte and RemoteKey, ByteWaiting and CarrierPresent ask it instead of the driver.
+class RemoteLineForTests {
+ public:
+  virtual ~RemoteLineForTests() = default;
+  virtual void Sent(uint8_t byte) = 0;
+  virtual bool ByteWaiting() = 0;
+  virtual uint8_t TakeByte() = 0;
+  virtual bool Carrier() = 0;
+};
+void SetRemoteLineForTests(RemoteLineForTests* line);
+
 }  // namespace dl
