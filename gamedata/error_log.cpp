@@ -1,0 +1,102 @@
+#include "gamedata/error_log.h"
+
+#include "gamedata/file_helpers.h"
+#include "gamedata/messages.h"
+#include "platform/halt.h"
+#include "util/clock_time.h"
+#include "util/colour_text.h"
+#include "util/numbers.h"
+
+namespace dl {
+
+namespace {
+
+int32_t guard_start_cs = 0;
+
+struct ErrorText {
+  uint16_t code;
+  const char* text;
+};
+
+constexpr ErrorText kErrorTexts[] = {
+    {1, "Invalid function number"},
+    {2, "File not found"},
+    {3, "Path not found"},
+    {4, "Too many open files"},
+    {5, "File access denied"},
+    {6, "Invalid file handle"},
+    {12, "Invalid file access code"},
+    {15, "Invalid drive number"},
+    {16, "Cannot remove current directory"},
+    {17, "Cannot rename across drives"},
+    {18, "No more files"},
+    {100, "Disk read error"},
+    {101, "Disk write error"},
+    {102, "File not assigned"},
+    {103, "File not open"},
+    {104, "File not open for input"},
+    {105, "File not open for output"},
+    {106, "Invalid numeric format"},
+    {150, "Disk is write-protected"},
+    {151, "Bad drive request struct length"},
+    {152, "Drive not ready"},
+    {154, "CRC error in data"},
+    {156, "Disk seek error"},
+    {157, "Unknown media type"},
+    {158, "Sector Not Found"},
+    {159, "Printer out of paper"},
+    {160, "Device write fault"},
+    {161, "Device read fault"},
+    {162, "Hardware failure"},
+    {163, "Strange Ass Error?! (unknown)"},
+    {200, "Division by zero"},
+    {201, "Range check error"},
+    {202, "Stack overflow error"},
+    {203, "Heap overflow error"},
+    {204, "Invalid pointer operation"},
+    {205, "Floating point overflow"},
+    {206, "Floating point underflow"},
+    {207, "Invalid floating point operation"},
+    {208, "Overlay manager not installed"},
+    {209, "Overlay file read error"},
+    {210, "Object not initialized"},
+    {211, "Call to abstract method"},
+    {212, "Stream registration error"},
+    {213, "Collection index out of range"},
+    {214, "Collection overflow error"},
+    {215, "Arithmetic overflow error"},
+    {216, "General Protection fault"},
+    {255, "Control Break Exit"},
+};
+
+}  // namespace
+
+std::string DosErrorText(uint16_t code) {
+  for (const ErrorText& e : kErrorTexts) {
+    if (e.code == code) return e.text;
+  }
+  return "Unknown Error";
+}
+
+std::string ErrorLogMessage(int32_t code, std::string_view file_name) {
+  const std::string text =
+      code >= 0 && code <= 0xFFFF ? DosErrorText(static_cast<uint16_t>(code)) : "Unknown Error";
+  return "  `bERROR`8 `%" + NumberText(code) + " `9with file `!" + std::string(file_name) + " `9" +
+         text;
+}
+
+bool WriteErrorLog(int32_t limit_cs, int32_t code, std::string_view file_name) {
+  if (limit_cs == 0) {
+    guard_start_cs = ClockCentiseconds();
+    return false;
+  }
+  if (code == 0) return true;
+  if (CentisecondsSince(guard_start_cs, ClockCentiseconds()) <= limit_cs) return false;
+  const std::string message = ErrorLogMessage(code, file_name);
+  ShowCallerLine("");
+  ShowCallerLine(message);
+  AppendLine(StripCodes(TimeStamp()) + " " + StripCodes(message), kErrorLogName);
+  pc::Halt(0);
+}
+
+}  // namespace dl

@@ -1,0 +1,41 @@
+#include "gamedata/file_helpers.h"
+
+#include "gamedata/share_mode.h"
+#include "gamedata/shared_text.h"
+#include "platform/dos.h"
+#include "platform/machine.h"
+
+namespace dl {
+
+bool FileExists(std::string_view name) {
+  SetShareMode(ReadDenyNone);
+  pc::DosHandle handle = pc::kNoHandle;
+  if (OpenWithShareMode(name, handle) != pc::dos_error::kOk) return false;
+  pc::dos().Close(handle);
+  return true;
+}
+
+void DeleteIfExists(std::string_view name) {
+  if (FileExists(name)) pc::dos().Delete(name);
+}
+
+void AppendLine(std::string_view line, std::string_view file_name) {
+  SharedTextFile file;
+  AssignShared(file, file_name);
+  const uint16_t opened = FileExists(file_name) ? Append(file) : Rewrite(file);
+  if (opened != pc::dos_error::kOk) return;
+  WriteLn(file, line);
+  Close(file);
+}
+
+bool DirectoryUsable(std::string_view directory) {
+  const std::string probe = std::string(directory) + "\\TEST.TST";
+  SharedTextFile file;
+  AssignShared(file, probe);
+  if (Rewrite(file) != pc::dos_error::kOk) return false;
+  Close(file);
+  DeleteIfExists(probe);
+  return true;
+}
+
+}  // namespace dl

@@ -1,0 +1,23 @@
+// File operations shared by both programs, each opened the sharing-aware way: existence,
+// deletion, appending one line, and whether a directory takes a new file.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+namespace dl {
+
+// Whether the file can be opened for reading while others may read and write it; a missing
+// file, a directory or a file held against readers gives false. Leaves ReadDenyNone in force.
+bool FileExists(std::string_view name);
+
+// Deletes the file when it exists; a failed delete is not reported.
+void DeleteIfExists(std::string_view name);
+
+// Appends the line and CR LF to the file, creating it when missing; failures are dropped.
+void AppendLine(std::string_view line, std::string_view file_name);
+
+// Whether the probe file TEST.TST can be created in the directory; it is deleted again.
+bool DirectoryUsable(std::string_view directory);
+
+}  // namespace dl

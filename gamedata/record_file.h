@@ -1,0 +1,26 @@
+// One record of a file of fixed-size records: opened with the current share mode and read or
+// written at its position, each step answering a DOS result for the sharing retry around it.
+#pragma once
+
+#include <cstdint>
+#include <string_view>
+
+#include "platform/dos.h"
+
+namespace dl {
+
+// A record that could not be read or written whole, as the run-time library reports it.
+constexpr uint16_t kDiskReadError = 100;
+constexpr uint16_t kDiskWriteError = 101;
+
+// Opens the file with the current open mode (set by SetShareMode just before).
+uint16_t OpenRecordFile(std::string_view name, pc::DosHandle& handle);
+
+// Size of the open file in bytes; 0 when it cannot be found.
+uint32_t RecordFileBytes(pc::DosHandle handle);
+
+// Reads or writes record index (0-based) of the given size; a short read is a read error.
+uint16_t ReadRecord(pc::DosHandle handle, uint32_t index, uint16_t size, uint8_t* record);
+uint16_t WriteRecord(pc::DosHandle handle, uint32_t index, uint16_t size, const uint8_t* record);
+
+}  // namespace dl

@@ -1,0 +1,120 @@
+#include "gamedata/trader_file.h"
+
+#include "gamedata/messages.h"
+#include "gamedata/record_file.h"
+#include "gamedata/share_mode.h"
+#include "gamedata/sharing_retry.h"
+#include "platform/dos.h"
+#include "platform/halt.h"
+#include "platform/machine.h"
+
+namespace dl {
+
+namespace {
+
+constexpr uint16_t kRecordSize = static_cast<uint16_t>(kTraderRecordSize);
+
+TraderRecord current_trader;
+TraderIndexTable trader_index;
+int16_t trader_count = 0;
+
+uint16_t OpenTraderFile(pc::DosHandle& handle) {
+  return SharingRetry([&] { return OpenRecordFile(kTraderFileName, handle); });
+}
+
+[[noreturn]] void CloseAndHalt(pc::DosHandle handle, int code) {
+  pc::dos().Close(handle);
+  pc::Halt(code);
+}
+
+}  // namespace
+
+TraderRecord& CurrentTrader() {
+  return current_trader;
+}
+TraderIndexTable& TraderIndex() {
+  return trader_index;
+}
+int16_t& TraderCount() {
+  return trader_count;
+}
+
+void LoadTrader(int16_t n) {
+  SetShareMode(ReadDenyWrite);
+  pc::DosHandle handle = pc::kNoHandle;
+  if (OpenTraderFile(handle) != pc::dos_error::kOk) {
+    ShowLocalLine("TRADER.DAT not found!");
+    ShowLocalLine("Halting!");
+    pc::Halt(1);
+  }
+  // Read aside first: a record read half would otherwise be saved over the player on the way
+  // out.
+  TraderRecord record;
+  const uint16_t result = n < 1 ? kDiskReadError : SharingRetry([&] {
+    return ReadRecord(handle, static_cast<uint32_t>(n - 1), kRecordSize, record.bytes.data());
+  });
+  if (result != pc::dos_error::kOk) {
+    ShowLocalLine("An error occurred reading TRADER.DAT!");
+    ShowLocalLine("Halting!!!");
+    CloseAndHalt(handle, 0);
+  }
+  current_trader = record;
+  pc::dos().Close(handle);
+}
+
+void SaveTrader(int16_t n) {
+  SetShareMode(WriteDenyAll);
+  pc::DosHandle handle = pc::kNoHandle;
+  if (OpenTraderFile(handle) != pc::dos_error::kOk) {
+    ShowCallerLine("TRADER.DAT not found!");
+    ShowCallerLine("Halting!");
+    pc::Halt(1);
+  }
+  // Only whole records already in the file are overwritten: the file never grows here.
+  const uint32_t records = RecordFileBytes(handle) / kTraderRecordSize;
+  const bool in_file = n >= 1 && static_cast<uint32_t>(n) <= records;
+  const uint16_t result = !in_file ? kDiskWriteError : SharingRetry([&] {
+    return WriteRecord(handle, static_cast<uint32_t>(n - 1), kRecordSize,
+                       current_trader.bytes.data());
+  });
+  if (result != pc::dos_error::kOk) {
+    ShowCallerLine("An error occurred writing TRADER.DAT!");
+    ShowCallerLine("Halting!!!");
+    CloseAndHalt(handle, 0);
+  }
+  pc::dos().Close(handle);
+}
+
+void BuildTraderIndex(int16_t player_number) {
+  if (player_number != 0) SaveTrader(player_number);
+  SetShareMode(ReadDenyNone);
+  pc::DosHandle handle = pc::kNoHandle;
+  if (OpenTraderFile(handle) != pc::dos_error::kOk) {
+    ShowCallerLine("TRADER.DAT not found!");
+    ShowCallerLine("Halting!");
+    pc::Halt(0);
+  }
+  const uint32_t file_bytes = RecordFileBytes(handle);
+  trader_index = TraderIndexTable{};
+  TraderRecord scan;
+  int16_t n = 1;
+  for (;;) {
+    const uint16_t result = SharingRetry([&] {
+      return ReadRecord(handle, static_cast<uint32_t>(n - 1), kRecordSize, scan.bytes.data());
+    });
+    if (result != pc::dos_error::kOk) {
+      ShowCallerLine("An error occurred reading TRADER.DAT!");
+      ShowCallerLine("Halting!!!");
+      CloseAndHalt(handle, 0);
+    }
+    trader_index[n - 1] = TraderIndexEntry{scan.Name(), scan.Dead()};
+    // The index has room for 200 traders; records after them are not read.
+    if (n == kTraderIndexSize) break;
+    if (uint32_t{static_cast<uint16_t>(n)} * kTraderRecordSize >= file_bytes) break;
+    ++n;
+  }
+  pc::dos().Close(handle);
+  trader_count = n;
+}
+
+}  // namespace dl
