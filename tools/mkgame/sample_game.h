@@ -1,0 +1,28 @@
+// A sample host-game directory for demonstrations and tests: traders, game settings, ship
+// models, planets, one node's configuration, a local session file and an empty MAIL folder.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "gamedata/trader_record.h"
+
+namespace mkgame {
+
+struct SampleOptions {
+  int traders = 12;  // at least 1; the first is the player of INFO.1
+  int planets = 10;
+  int ships = 8;
+  int32_t bank_limit = 10000000;
+};
+
+// The traders of the sample, in file order. Every byte the host game keeps for itself is
+// filled with noise that depends only on the trader's number.
+std::vector<dl::TraderRecord> SampleTraders(int count);
+
+// Writes the whole directory (created when missing); false with a reason on failure.
+bool WriteSampleGame(const std::string& directory, const SampleOptions& options,
+                     std::string& error);
+
+}  // namespace mkgame
