@@ -5,6 +5,7 @@
 #include <cstdlib>
 
 #include "platform/console_setup.h"
+#include "platform/dos_real.h"
 #include "platform/halt.h"
 
 namespace pc {
@@ -21,6 +22,8 @@ RealMachine::RealMachine(const RealMachineOptions& options) {
   machine_.screen = &console_->screen();
   machine_.keyboard = &console_->keyboard();
   machine_.speaker = &console_->speaker();
+  dos_ = std::make_unique<RealDos>(options.dos_program_name);
+  machine_.dos = dos_.get();
   scope_ = std::make_unique<MachineScope>(machine_);
   InstallTerminationSignals();
 }

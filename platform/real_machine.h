@@ -3,6 +3,7 @@
 #pragma once
 
 #include <memory>
+#include <string>
 
 #include "platform/clock.h"
 #include "platform/idle.h"
@@ -11,11 +12,14 @@
 namespace pc {
 
 class Console;
+class RealDos;
 
 struct RealMachineOptions {
   // False when a caller's line is on stdin/stdout: the console is then headless unless
   // PC_CONSOLE names a device.
   bool console_on_stdio = true;
+  // The program's DOS name for ProgramPath ("DOCKLOG.EXE"); empty: the executable's name.
+  std::string dos_program_name;
 };
 
 class RealMachine {
@@ -32,6 +36,7 @@ class RealMachine {
   RealIdle idle_;
   Machine machine_;
   std::unique_ptr<Console> console_;
+  std::unique_ptr<RealDos> dos_;
   std::unique_ptr<MachineScope> scope_;
 };
 

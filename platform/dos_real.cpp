@@ -1,0 +1,501 @@
+#include "platform/dos_real.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+
+namespace pc {
+
+namespace {
+
+using namespace dos_error;
+
+constexpr uint16_t kTextBlock = 128;  // the block a text appender looks back over
+constexpr char kCtrlZ = 0x1A;
+
+uint16_t FromErrno(int error) {
+  switch (error) {
+    case ENOENT:
+      return kFileNotFound;
+    case ENOTDIR:
+    case ENAMETOOLONG:
+    case ELOOP:
+      return kPathNotFound;
+    case EMFILE:
+    case ENFILE:
+      return kTooManyOpenFiles;
+    default:
+      return kAccessDenied;
+  }
+}
+
+bool ReadOnlyMode(const struct stat& st) {
+  return (st.st_mode & S_IWUSR) == 0;
+}
+
+bool Under(const std::string& root, const std::string& path, std::vector<std::string>& names) {
+  names.clear();
+  if (root == "/") {
+    if (path.empty() || path[0] != '/') return false;
+  } else if (path.compare(0, root.size(), root) != 0 ||
+             (path.size() > root.size() && path[root.size()] != '/')) {
+    return false;
+  }
+  std::string_view rest(path);
+  rest.remove_prefix(std::min(root.size(), rest.size()));
+  size_t i = 0;
+  while (i < rest.size()) {
+    size_t end = rest.find('/', i);
+    if (end == std::string_view::npos) end = rest.size();
+    if (end > i) names.emplace_back(rest.substr(i, end - i));
+    i = end + 1;
+  }
+  return true;
+}
+
+std::string CurrentLinuxDir() {
+  std::error_code error;
+  std::string dir = std::filesystem::current_path(error).string();
+  return error ? std::string("/") : dir;
+}
+
+std::string ExecutablePath() {
+  std::error_code error;
+  std::string exe = std::filesystem::read_symlink("/proc/self/exe", error).string();
+  return error ? std::string() : exe;
+}
+
+// Where the text of a file ends: at the first Ctrl-Z of its last 128-byte block, else its size.
+uint64_t TextEnd(int fd, uint64_t size) {
+  if (size == 0) return 0;
+  const uint64_t block = (size - 1) / kTextBlock * kTextBlock;
+  char bytes[kTextBlock] = {};
+  const ssize_t n = ::pread(fd, bytes, kTextBlock, static_cast<off_t>(block));
+  if (n <= 0) return size;
+  const char* ctrl_z = std::find(bytes, bytes + n, kCtrlZ);
+  return block + static_cast<uint64_t>(ctrl_z - bytes);
+}
+
+}  // namespace
+
+DosVersion ParseDosVersion(const char* text) {
+  DosVersion version;
+  unsigned major = 0;
+  unsigned minor = 0;
+  if (text != nullptr && std::sscanf(text, "%u.%u", &major, &minor) == 2 && major >= 2 &&
+      major <= 9 && minor <= 99) {
+    version.major = static_cast<uint8_t>(major);
+    version.minor = static_cast<uint8_t>(minor);
+  }
+  return version;
+}
+
+RealDos::RealDos(std::string program_name)
+    : RealDos(std::move(program_name), DosDriveMap::FromEnvironment()) {}
+
+RealDos::RealDos(std::string program_name, DosDriveMap drives)
+    : program_name_(std::move(program_name)),
+      drives_(std::move(drives)),
+      version_(ParseDosVersion(std::getenv("PC_DOS_VERSION"))) {
+  if (program_name_.empty()) {
+    program_name_ = std::filesystem::path(ExecutablePath()).filename().string() + ".EXE";
+  }
+  program_name_ = UpperAscii(program_name_);
+  const int drive = drives_.DriveOf(CurrentLinuxDir());
+  current_drive_ = static_cast<uint8_t>(drive >= 0 ? drive : kDriveC);
+}
+
+RealDos::~RealDos() {
+  for (OpenFile& file : files_) {
+    if (file.fd >= 0) ::close(file.fd);
+  }
+}
+
+std::vector<std::string> RealDos::DirOfDrive(int drive, std::string& root) {
+  root = drives_.Root(drive);
+  if (drive != current_drive_) return dirs_[drive];
+  std::vector<std::string> names;
+  const std::string cwd = CurrentLinuxDir();
+  if (Under(root, cwd, names)) return names;
+  // The current directory lies outside the drive: relative names start from it anyway.
+  root = cwd;
+  return {};
+}
+
+uint16_t RealDos::Resolve(std::string_view path, Resolved& out) {
+  const DosPathParts parts = SplitDosPath(path);
+  const int drive = parts.drive < 0 ? current_drive_ : parts.drive;
+  if (!drives_.HasDrive(static_cast<uint8_t>(drive))) return kPathNotFound;
+  std::string root;
+  std::vector<std::string> names;
+  if (parts.absolute) {
+    root = drives_.Root(drive);
+  } else {
+    names = DirOfDrive(drive, root);
+  }
+  out.drive = drive;
+  out.exists = true;
+  for (size_t i = 0; i < parts.names.size(); ++i) {
+    const std::string& name = parts.names[i];
+    const bool last = i + 1 == parts.names.size();
+    if (name == ".") continue;
+    if (name == "..") {
+      if (names.empty()) return kPathNotFound;
+      names.pop_back();
+      continue;
+    }
+    const std::string found = FindEntry(JoinLinux(root, names), name);
+    if (found.empty()) {
+      if (!last) return kPathNotFound;
+      names.push_back(UpperAscii(name));
+      out.exists = false;
+      break;
+    }
+    names.push_back(found);
+    if (!last) {
+      struct stat st {};
+      if (::stat(JoinLinux(root, names).c_str(), &st) != 0 || !S_ISDIR(st.st_mode)) {
+        return kPathNotFound;
+      }
+    }
+  }
+  out.linux_path = JoinLinux(root, names);
+  return kOk;
+}
+
+uint16_t RealDos::LinuxPath(std::string_view dos_path, std::string& linux_path) {
+  Resolved resolved;
+  const uint16_t result = Resolve(dos_path, resolved);
+  linux_path = result == kOk ? resolved.linux_path : std::string();
+  if (result == kOk && !resolved.exists) return kFileNotFound;
+  return result;
+}
+
+RealDos::OpenFile* RealDos::FileOf(DosHandle handle) {
+  if (handle < kFirstFileHandle || handle >= kHandleTableSize) return nullptr;
+  OpenFile& file = files_[handle];
+  return file.fd >= 0 ? &file : nullptr;
+}
+
+uint16_t RealDos::FreeHandle(DosHandle& handle) const {
+  for (DosHandle h = kFirstFileHandle; h < kHandleTableSize; ++h) {
+    if (files_[h].fd < 0) {
+      handle = h;
+      return kOk;
+    }
+  }
+  return kTooManyOpenFiles;
+}
+
+uint16_t RealDos::Adopt(int fd, ShareClass share, bool read_only, DosHandle handle) {
+  if (const uint16_t joined = JoinSharing(fd, share, read_only); joined != kOk) {
+    ::close(fd);
+    return joined;
+  }
+  OpenFile& file = files_[handle];
+  file = OpenFile{};
+  file.fd = fd;
+  file.share = share;
+  NoteTextEnd(file);
+  return kOk;
+}
+
+uint16_t RealDos::Open(std::string_view path, uint8_t mode, DosHandle& handle) {
+  handle = kNoHandle;
+  const uint8_t access = mode & open_mode::kAccessMask;
+  uint8_t sharing = (mode & open_mode::kShareMask) >> 4;
+  if (access > open_mode::kReadWrite || sharing > (open_mode::kDenyNone >> 4)) {
+    return kInvalidAccessCode;
+  }
+  if (version_.major < 3) sharing = 0;  // no sharing bits before DOS 3.0
+  Resolved resolved;
+  if (const uint16_t r = Resolve(path, resolved); r != kOk) return r;
+  if (!resolved.exists) return kFileNotFound;
+  struct stat st {};
+  if (::stat(resolved.linux_path.c_str(), &st) != 0) return FromErrno(errno);
+  if (S_ISDIR(st.st_mode)) return kAccessDenied;
+  const ShareClass share{static_cast<ShareAccess>(access), static_cast<ShareMode>(sharing)};
+  const bool read_only = ReadOnlyMode(st);
+  if (share.Writes() && read_only) return kAccessDenied;
+  DosHandle slot = kNoHandle;
+  if (const uint16_t r = FreeHandle(slot); r != kOk) return r;
+  // A write-only open reads too underneath: its sharing record is a read lock.
+  const int flags = (share.Writes() ? O_RDWR : O_RDONLY) | O_CLOEXEC;
+  const int fd = ::open(resolved.linux_path.c_str(), flags);
+  if (fd < 0) return FromErrno(errno);
+  if (const uint16_t r = Adopt(fd, share, read_only, slot); r != kOk) return r;
+  handle = slot;
+  return kOk;
+}
+
+uint16_t RealDos::Create(std::string_view path, uint8_t attributes, DosHandle& handle) {
+  handle = kNoHandle;
+  Resolved resolved;
+  if (const uint16_t r = Resolve(path, resolved); r != kOk) return r;
+  struct stat st {};
+  if (resolved.exists && ::stat(resolved.linux_path.c_str(), &st) == 0) {
+    if (S_ISDIR(st.st_mode) || ReadOnlyMode(st)) return kAccessDenied;
+  }
+  DosHandle slot = kNoHandle;
+  if (const uint16_t r = FreeHandle(slot); r != kOk) return r;
+  const int fd = ::open(resolved.linux_path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0666);
+  if (fd < 0) return errno == ENOENT ? kPathNotFound : FromErrno(errno);
+  // Emptied only once it is ours: a file that another open keeps from us stays whole.
+  const ShareClass share{ShareAccess::kReadWrite, ShareMode::kCompat};
+  if (const uint16_t r = Adopt(fd, share, false, slot); r != kOk) return r;
+  OpenFile& file = files_[slot];
+  if (::ftruncate(fd, 0) != 0) {
+    Close(slot);
+    return kAccessDenied;
+  }
+  if ((attributes & attribute::kReadOnly) != 0 && ::fstat(fd, &st) == 0) {
+    ::fchmod(fd, st.st_mode & ~static_cast<mode_t>(0222));
+  }
+  NoteTextEnd(file);
+  handle = slot;
+  return kOk;
+}
+
+uint16_t RealDos::Close(DosHandle handle) {
+  OpenFile* file = FileOf(handle);
+  if (file == nullptr) return kInvalidHandle;
+  ::close(file->fd);  // drops the sharing record and the write guard with it
+  *file = OpenFile{};
+  return kOk;
+}
+
+uint16_t RealDos::Read(DosHandle handle, void* buffer, uint16_t count, uint16_t& done) {
+  done = 0;
+  OpenFile* file = FileOf(handle);
+  if (file == nullptr) return kInvalidHandle;
+  if (file->share.access == ShareAccess::kWrite) return kAccessDenied;
+  auto* bytes = static_cast<char*>(buffer);
+  while (done < count) {
+    const ssize_t n = ::read(file->fd, bytes + done, count - done);
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) return done > 0 ? kOk : kAccessDenied;
+    if (n == 0) break;
+    done = static_cast<uint16_t>(done + n);
+  }
+  return kOk;
+}
+
+bool RealDos::GuardedElsewhere(const OpenFile& file) const {
+  struct stat mine {};
+  if (::fstat(file.fd, &mine) != 0) return false;
+  for (const OpenFile& other : files_) {
+    if (&other == &file || other.fd < 0 || !other.guarded) continue;
+    struct stat st {};
+    if (::fstat(other.fd, &st) == 0 && st.st_dev == mine.st_dev && st.st_ino == mine.st_ino) {
+      return true;
+    }
+  }
+  return false;
+}
+
+void RealDos::NoteTextEnd(OpenFile& file) {
+  if (file.share.sharing != ShareMode::kCompat || !file.share.Writes()) return;
+  struct stat st {};
+  const off_t position = ::lseek(file.fd, 0, SEEK_CUR);
+  if (position < 0 || ::fstat(file.fd, &st) != 0) return;
+  const auto size = static_cast<uint64_t>(st.st_size);
+  const auto at = static_cast<uint64_t>(position);
+  file.size_seen = size;
+  file.at_end = at >= size || (size - at <= kTextBlock && TextEnd(file.fd, size) == at);
+}
+
+// A compatibility-mode writer that stood at the end of the text goes on at the end of it, past
+// whatever another appender wrote meanwhile, instead of writing over it.
+void RealDos::CatchUpWithAppenders(OpenFile& file) {
+  if (!file.at_end) return;
+  struct stat st {};
+  if (::fstat(file.fd, &st) != 0 || static_cast<uint64_t>(st.st_size) == file.size_seen) return;
+  ::lseek(file.fd, static_cast<off_t>(TextEnd(file.fd, static_cast<uint64_t>(st.st_size))),
+          SEEK_SET);
+}
+
+uint16_t RealDos::Write(DosHandle handle, const void* buffer, uint16_t count, uint16_t& done) {
+  done = 0;
+  OpenFile* file = FileOf(handle);
+  if (file == nullptr) return kInvalidHandle;
+  if (!file->share.Writes()) return kAccessDenied;
+  const bool appender = file->share.sharing == ShareMode::kCompat;
+  if (appender && !file->guarded && !GuardedElsewhere(*file)) {
+    file->guarded = TakeWriteGuard(file->fd, kWriteGuardWaitMs);
+  }
+  if (appender) CatchUpWithAppenders(*file);
+  if (count == 0) {
+    // A write of nothing sets the file's end at the pointer.
+    const off_t position = ::lseek(file->fd, 0, SEEK_CUR);
+    if (position < 0 || ::ftruncate(file->fd, position) != 0) return kAccessDenied;
+    NoteTextEnd(*file);
+    return kOk;
+  }
+  const auto* bytes = static_cast<const char*>(buffer);
+  int failure = 0;
+  while (done < count) {
+    const ssize_t n = ::write(file->fd, bytes + done, count - done);
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) failure = errno;
+    if (n <= 0) break;
+    done = static_cast<uint16_t>(done + n);
+  }
+  NoteTextEnd(*file);
+  // A full disk shows as a short count, as on DOS; any other refusal is an error.
+  if (done == 0 && failure != 0 && failure != ENOSPC) return kAccessDenied;
+  return kOk;
+}
+
+uint16_t RealDos::Seek(DosHandle handle, int32_t offset, SeekOrigin origin, uint32_t& position) {
+  OpenFile* file = FileOf(handle);
+  if (file == nullptr) return kInvalidHandle;
+  int64_t base = 0;
+  int64_t move = offset;
+  switch (origin) {
+    case SeekOrigin::kStart:
+      move = static_cast<uint32_t>(offset);  // from the start the offset is unsigned
+      break;
+    case SeekOrigin::kCurrent:
+      base = ::lseek(file->fd, 0, SEEK_CUR);
+      break;
+    case SeekOrigin::kEnd: {
+      struct stat st {};
+      if (::fstat(file->fd, &st) != 0) return kAccessDenied;
+      base = st.st_size;
+      break;
+    }
+    default:
+      return kInvalidFunction;
+  }
+  const int64_t target = base + move;
+  if (base < 0 || target < 0 || target > int64_t{0xFFFFFFFF}) return kInvalidFunction;
+  if (::lseek(file->fd, static_cast<off_t>(target), SEEK_SET) < 0) return kInvalidFunction;
+  position = static_cast<uint32_t>(target);
+  NoteTextEnd(*file);
+  return kOk;
+}
+
+uint16_t RealDos::Delete(std::string_view path) {
+  Resolved resolved;
+  if (const uint16_t r = Resolve(path, resolved); r != kOk) return r;
+  if (!resolved.exists) return kFileNotFound;
+  struct stat st {};
+  if (::lstat(resolved.linux_path.c_str(), &st) != 0) return FromErrno(errno);
+  if (S_ISDIR(st.st_mode) || ReadOnlyMode(st)) return kAccessDenied;
+  // An open file, of this node or another, is not deleted under its holder.
+  const int probe = ::open(resolved.linux_path.c_str(), O_RDONLY | O_CLOEXEC);
+  if (probe >= 0) {
+    const bool held = OpensRecorded(probe);
+    ::close(probe);
+    if (held) return kAccessDenied;
+  }
+  if (::unlink(resolved.linux_path.c_str()) != 0) return FromErrno(errno);
+  return kOk;
+}
+
+uint16_t RealDos::Rename(std::string_view from, std::string_view to) {
+  Resolved source;
+  Resolved target;
+  if (const uint16_t r = Resolve(from, source); r != kOk) return r;
+  if (!source.exists) return kFileNotFound;
+  if (const uint16_t r = Resolve(to, target); r != kOk) return r;
+  if (source.drive != target.drive) return kNotSameDevice;
+  if (target.exists) return kAccessDenied;
+  const int probe = ::open(source.linux_path.c_str(), O_RDONLY | O_CLOEXEC);
+  if (probe >= 0) {
+    const bool held = OpensRecorded(probe);
+    ::close(probe);
+    if (held) return kAccessDenied;
+  }
+  if (::rename(source.linux_path.c_str(), target.linux_path.c_str()) != 0) {
+    return errno == ENOENT ? kPathNotFound : FromErrno(errno);
+  }
+  return kOk;
+}
+
+uint16_t RealDos::GetAttributes(std::string_view path, uint8_t& attributes) {
+  attributes = 0;
+  Resolved resolved;
+  if (const uint16_t r = Resolve(path, resolved); r != kOk) return r;
+  if (!resolved.exists) return kFileNotFound;
+  struct stat st {};
+  if (::stat(resolved.linux_path.c_str(), &st) != 0) return FromErrno(errno);
+  attributes = S_ISDIR(st.st_mode) ? attribute::kDirectory : attribute::kArchive;
+  if (ReadOnlyMode(st)) attributes |= attribute::kReadOnly;
+  return kOk;
+}
+
+uint16_t RealDos::MakeDir(std::string_view path) {
+  Resolved resolved;
+  if (const uint16_t r = Resolve(path, resolved); r != kOk) return r;
+  if (resolved.exists) return kAccessDenied;
+  if (::mkdir(resolved.linux_path.c_str(), 0777) != 0) {
+    return errno == ENOENT ? kPathNotFound : kAccessDenied;
+  }
+  return kOk;
+}
+
+uint16_t RealDos::ChangeDir(std::string_view path) {
+  Resolved resolved;
+  if (const uint16_t r = Resolve(path, resolved); r != kOk) return r;
+  struct stat st {};
+  if (!resolved.exists || ::stat(resolved.linux_path.c_str(), &st) != 0 || !S_ISDIR(st.st_mode)) {
+    return kPathNotFound;
+  }
+  if (resolved.drive == current_drive_) {
+    return ::chdir(resolved.linux_path.c_str()) == 0 ? kOk : kPathNotFound;
+  }
+  std::vector<std::string> names;
+  if (!Under(drives_.Root(resolved.drive), resolved.linux_path, names)) return kPathNotFound;
+  dirs_[resolved.drive] = names;
+  return kOk;
+}
+
+uint16_t RealDos::GetCurrentDir(uint8_t drive, std::string& path) {
+  path.clear();
+  const int which = drive == 0 ? current_drive_ : drive - 1;
+  if (!drives_.HasDrive(static_cast<uint8_t>(which))) return kInvalidDrive;
+  std::string root;
+  for (const std::string& name : DirOfDrive(which, root)) {
+    if (!path.empty()) path += '\\';
+    path += UpperAscii(name);
+  }
+  return kOk;
+}
+
+uint16_t RealDos::SetCurrentDrive(uint8_t drive) {
+  if (!drives_.HasDrive(drive)) return kInvalidDrive;
+  if (drive == current_drive_) return kOk;
+  std::string root;
+  std::vector<std::string> here = DirOfDrive(current_drive_, root);
+  const std::string there = JoinLinux(drives_.Root(drive), dirs_[drive]);
+  if (::chdir(there.c_str()) != 0) {
+    dirs_[drive].clear();
+    if (::chdir(drives_.Root(drive).c_str()) != 0) return kInvalidDrive;
+  }
+  dirs_[current_drive_] = std::move(here);
+  current_drive_ = drive;
+  return kOk;
+}
+
+std::string RealDos::ProgramPath() {
+  std::string dir;
+  if (const char* override_dir = std::getenv("PC_PROGRAM_DIR");
+      override_dir != nullptr && *override_dir != 0) {
+    dir = override_dir;
+  } else {
+    dir = std::filesystem::path(ExecutablePath()).parent_path().string();
+    if (dir.empty()) dir = CurrentLinuxDir();
+  }
+  std::string path = drives_.ToDos(dir);
+  if (path.back() != '\\') path += '\\';
+  return path + program_name_;
+}
+
+}  // namespace pc

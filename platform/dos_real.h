@@ -1,0 +1,98 @@
+// The real DOS file services: DOS paths through the drive map onto the Linux disk, DOS error
+// numbers out, and the sharing modes of every open kept between the processes of all nodes.
+//
+// Names: each name of a path is looked up in any case, so "ship.DAT" and "SHIP.DAT" open the
+// same file. A file or directory that does not exist yet is created with its name in upper
+// case, the DOS habit, so that every later lookup and the host game agree on it.
+// Relative paths start at the current directory of their drive; on the current drive that is
+// the process's Linux current directory. ".." never climbs above a drive's root.
+// Handles are 5 to 19: 0 to 4 are the standard handles, and DOS's FILES= gives a program
+// twenty, so the sixteenth open file answers 4.
+// Environment: PC_DRIVE_<letter> maps drives (C: is /), PC_DOS_VERSION=3.30 or 2.11 sets the
+// version reported (6.22 otherwise), PC_PROGRAM_DIR replaces the program's own directory.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/dos.h"
+#include "platform/dos_drive_map.h"
+#include "platform/dos_sharing.h"
+
+namespace pc {
+
+constexpr DosHandle kFirstFileHandle = 5;
+constexpr DosHandle kHandleTableSize = 20;
+// How long a compatibility-mode writer waits for another one to finish its text.
+constexpr uint32_t kWriteGuardWaitMs = 3000;
+
+class RealDos final : public Dos {
+ public:
+  // The program's own DOS name, as ProgramPath reports it ("DOCKLOG.EXE"); when none is given,
+  // the executable's Linux name in upper case with ".EXE".
+  explicit RealDos(std::string program_name = "");
+  RealDos(std::string program_name, DosDriveMap drives);
+  ~RealDos() override;
+  RealDos(const RealDos&) = delete;
+  RealDos& operator=(const RealDos&) = delete;
+
+  uint16_t Create(std::string_view path, uint8_t attributes, DosHandle& handle) override;
+  uint16_t Open(std::string_view path, uint8_t mode, DosHandle& handle) override;
+  uint16_t Close(DosHandle handle) override;
+  uint16_t Read(DosHandle handle, void* buffer, uint16_t count, uint16_t& done) override;
+  uint16_t Write(DosHandle handle, const void* buffer, uint16_t count, uint16_t& done) override;
+  // A position before the start of the file answers 1 and leaves the pointer where it was.
+  uint16_t Seek(DosHandle handle, int32_t offset, SeekOrigin origin, uint32_t& position) override;
+  uint16_t Delete(std::string_view path) override;
+  uint16_t Rename(std::string_view from, std::string_view to) override;
+  uint16_t GetAttributes(std::string_view path, uint8_t& attributes) override;
+  uint16_t MakeDir(std::string_view path) override;
+  uint16_t ChangeDir(std::string_view path) override;
+  uint16_t GetCurrentDir(uint8_t drive, std::string& path) override;
+  uint8_t CurrentDrive() override { return current_drive_; }
+  uint16_t SetCurrentDrive(uint8_t drive) override;
+  DosVersion Version() override { return version_; }
+  std::string ProgramPath() override;
+
+  // Where a DOS path lands on the Linux disk (for tests and messages); 0, 2 or 3.
+  uint16_t LinuxPath(std::string_view dos_path, std::string& linux_path);
+  const DosDriveMap& drives() const { return drives_; }
+
+ private:
+  struct OpenFile {
+    int fd = -1;
+    ShareClass share;
+    bool guarded = false;    // holds the compatibility-mode write guard
+    bool at_end = false;     // the pointer was at the end of the text when last moved
+    uint64_t size_seen = 0;  // the file's size at that moment
+  };
+  struct Resolved {
+    int drive = 0;
+    std::string linux_path;
+    bool exists = false;
+  };
+
+  uint16_t Resolve(std::string_view path, Resolved& out);
+  std::vector<std::string> DirOfDrive(int drive, std::string& root);
+  OpenFile* FileOf(DosHandle handle);
+  uint16_t FreeHandle(DosHandle& handle) const;
+  uint16_t Adopt(int fd, ShareClass share, bool read_only, DosHandle handle);
+  void NoteTextEnd(OpenFile& file);
+  void CatchUpWithAppenders(OpenFile& file);
+  bool GuardedElsewhere(const OpenFile& file) const;
+
+  std::string program_name_;
+  DosDriveMap drives_;
+  DosVersion version_;
+  uint8_t current_drive_ = kDriveC;
+  std::array<std::vector<std::string>, kDriveCount> dirs_;  // of the drives not current
+  std::array<OpenFile, kHandleTableSize> files_;
+};
+
+// The DOS version a PC_DOS_VERSION text gives ("3.30"); 6.22 for anything unreadable.
+DosVersion ParseDosVersion(const char* text);
+
+}  // namespace pc

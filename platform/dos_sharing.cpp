@@ -1,0 +1,179 @@
+#include "platform/dos_sharing.h"
+
+#include <fcntl.h>
+#include <sys/file.h>
+#include <time.h>
+
+#include <cerrno>
+#include <cstring>
+
+#include "platform/dos.h"
+
+namespace pc {
+
+namespace {
+
+constexpr off_t kRecordBase = off_t{1} << 32;
+constexpr off_t kWriteGuardByte = kRecordBase + 32;
+
+// The DOS sharing table, first (held) open by row, second (wanted) by column, both in the
+// order Compat, DenyAll, DenyWr, DenyRd, DenyNone with R, W, RW inside each. Y joins, N and C
+// are refused (C after the critical error answered "fail"); 1 and 2 join only a read-only file.
+constexpr const char* kTable[kShareClasses] = {
+    // Compat  DenyAll DenyWr  DenyRd  DenyNone
+    "YYY"
+    "NNN"
+    "1NN"
+    "NNN"
+    "1NN",  // Compat R
+    "YYY"
+    "NNN"
+    "NNN"
+    "NNN"
+    "NNN",  // Compat W
+    "YYY"
+    "NNN"
+    "NNN"
+    "NNN"
+    "NNN",  // Compat RW
+    "CCC"
+    "NNN"
+    "NNN"
+    "NNN"
+    "NNN",  // DenyAll R
+    "CCC"
+    "NNN"
+    "NNN"
+    "NNN"
+    "NNN",  // DenyAll W
+    "CCC"
+    "NNN"
+    "NNN"
+    "NNN"
+    "NNN",  // DenyAll RW
+    "2CC"
+    "NNN"
+    "YNN"
+    "NNN"
+    "YNN",  // DenyWr R
+    "CCC"
+    "NNN"
+    "NNN"
+    "YNN"
+    "YNN",  // DenyWr W
+    "CCC"
+    "NNN"
+    "NNN"
+    "NNN"
+    "YNN",  // DenyWr RW
+    "CCC"
+    "NNN"
+    "NYN"
+    "NNN"
+    "NYN",  // DenyRd R
+    "CCC"
+    "NNN"
+    "NNN"
+    "NYN"
+    "NYN",  // DenyRd W
+    "CCC"
+    "NNN"
+    "NNN"
+    "NNN"
+    "NYN",  // DenyRd RW
+    "2CC"
+    "NNN"
+    "YYY"
+    "NNN"
+    "YYY",  // DenyNone R
+    "CCC"
+    "NNN"
+    "NNN"
+    "YYY"
+    "YYY",  // DenyNone W
+    "CCC"
+    "NNN"
+    "NNN"
+    "NNN"
+    "YYY",  // DenyNone RW
+};
+
+struct flock ByteLock(short type, off_t offset) {
+  struct flock lock {};
+  lock.l_type = type;
+  lock.l_whence = SEEK_SET;
+  lock.l_start = offset;
+  lock.l_len = 1;
+  return lock;
+}
+
+// True when another open file description holds any lock on the byte.
+bool ByteHeld(int fd, off_t offset) {
+  struct flock probe = ByteLock(F_WRLCK, offset);
+  if (::fcntl(fd, F_OFD_GETLK, &probe) != 0) return false;
+  return probe.l_type != F_UNLCK;
+}
+
+class Gate {
+ public:
+  explicit Gate(int fd) : fd_(fd) {
+    while (::flock(fd_, LOCK_EX) != 0 && errno == EINTR) {
+    }
+  }
+  ~Gate() { ::flock(fd_, LOCK_UN); }
+  Gate(const Gate&) = delete;
+  Gate& operator=(const Gate&) = delete;
+
+ private:
+  int fd_;
+};
+
+}  // namespace
+
+ShareClass ShareClassAt(int index) {
+  return ShareClass{static_cast<ShareAccess>(index % 3), static_cast<ShareMode>(index / 3)};
+}
+
+bool SharingAllows(ShareClass held, ShareClass wanted, bool read_only) {
+  switch (kTable[held.Index()][wanted.Index()]) {
+    case 'Y':
+      return true;
+    case '1':
+    case '2':
+      return read_only;
+    default:
+      return false;
+  }
+}
+
+uint16_t JoinSharing(int fd, ShareClass wanted, bool read_only) {
+  Gate gate(fd);
+  for (int i = 0; i < kShareClasses; ++i) {
+    if (ByteHeld(fd, kRecordBase + i) && !SharingAllows(ShareClassAt(i), wanted, read_only)) {
+      return dos_error::kAccessDenied;
+    }
+  }
+  struct flock record = ByteLock(F_RDLCK, kRecordBase + wanted.Index());
+  if (::fcntl(fd, F_OFD_SETLK, &record) != 0) return dos_error::kAccessDenied;
+  return dos_error::kOk;
+}
+
+bool OpensRecorded(int fd) {
+  for (int i = 0; i < kShareClasses; ++i) {
+    if (ByteHeld(fd, kRecordBase + i)) return true;
+  }
+  return false;
+}
+
+bool TakeWriteGuard(int fd, uint32_t wait_ms) {
+  struct flock guard = ByteLock(F_WRLCK, kWriteGuardByte);
+  for (uint32_t waited = 0;; ++waited) {
+    if (::fcntl(fd, F_OFD_SETLK, &guard) == 0) return true;
+    if (errno != EAGAIN && errno != EACCES && errno != EINTR) return false;
+    if (waited >= wait_ms) return false;
+    const timespec one_ms{0, 1000000};
+    ::nanosleep(&one_ms, nullptr);
+  }
+}
+
+}  // namespace pc

@@ -1,0 +1,54 @@
+// File sharing between opens, as SHARE did between nodes: the table of which second open may
+// join a held one, and its record on the Linux file as open-file-description locks.
+//
+// Every open records its access and sharing as a read lock on one of fifteen reserved bytes at
+// 2^32 and above, where no DOS file pointer reaches. A new open takes a whole-file flock as a
+// short gate, looks for the bytes that other opens hold, checks each against the table and
+// records itself; closing the descriptor drops its record. The check counts opens of the same
+// process as well, as DOS did.
+//
+// Compatibility mode: all nodes run on one machine here, so compatibility-mode opens of
+// different processes meet as they did in the several sessions of one multitasker: they all
+// succeed. Appenders in compatibility mode are kept apart by WriteGuard below.
+#pragma once
+
+#include <cstdint>
+
+namespace pc {
+
+enum class ShareAccess : uint8_t { kRead = 0, kWrite = 1, kReadWrite = 2 };
+enum class ShareMode : uint8_t {
+  kCompat = 0,
+  kDenyAll = 1,
+  kDenyWrite = 2,
+  kDenyRead = 3,
+  kDenyNone = 4
+};
+
+struct ShareClass {
+  ShareAccess access = ShareAccess::kRead;
+  ShareMode sharing = ShareMode::kCompat;
+  int Index() const { return static_cast<int>(sharing) * 3 + static_cast<int>(access); }
+  bool Writes() const { return access != ShareAccess::kRead; }
+};
+constexpr int kShareClasses = 15;
+ShareClass ShareClassAt(int index);
+
+// Whether a second open may join one that is held. `read_only` is the file's read-only
+// attribute, which lets a reader in beside a compatibility-mode reader.
+bool SharingAllows(ShareClass held, ShareClass wanted, bool read_only);
+
+// Checks `wanted` against every open of the file under the gate and, when it may join,
+// records it on `fd` (which must be open for reading). Answers 0 or 5.
+uint16_t JoinSharing(int fd, ShareClass wanted, bool read_only);
+
+// True when an open is recorded on the file through a descriptor other than `fd`.
+bool OpensRecorded(int fd);
+
+// Keeps the writes of one compatibility-mode open together: the first write takes an exclusive
+// lock that the open keeps until it is closed, so another appender's text lands before or after
+// it, never inside. A holder that does not let go within the wait is written past, so that no
+// node waits without end. Answers true when the lock is held.
+bool TakeWriteGuard(int fd, uint32_t wait_ms);
+
+}  // namespace pc
