@@ -1,0 +1,181 @@
+#include "door/key_input.h"
+
+#include "comm/port_layer.h"
+#include "door/multitasker.h"
+#include "door/output.h"
+#include "door/session_info.h"
+#include "door/status_line.h"
+#include "door/sysop_keys.h"
+#include "door/watchdog.h"
+#include "platform/clock.h"
+#include "platform/idle.h"
+#include "platform/keyboard.h"
+#include "platform/machine.h"
+
+namespace dl {
+
+namespace {
+
+constexpr int kInactivityLimit = 3;     // changes of the clock's minute in one wait
+constexpr int kPassesPerRelease = 100;  // the slice goes back at pass 99 of every hundred
+constexpr int kPassesPerStatusLine = 1000;
+constexpr uint8_t kCtrlN = 14;
+constexpr uint64_t kSequenceWaitMs = 20;  // lets the rest of an escape sequence arrive
+
+// A local extended key: the cursor and editing keys get the caller's codes, the rest stay
+// scan codes.
+uint8_t TranslateScan(uint8_t scan) {
+  switch (scan) {
+    case pc::scan::kUp:
+      return kKeyUp;
+    case pc::scan::kDown:
+      return kKeyDown;
+    case pc::scan::kRight:
+      return kKeyRight;
+    case pc::scan::kLeft:
+      return kKeyLeft;
+    case pc::scan::kInsert:
+      return kKeyInsert;
+    case pc::scan::kHome:
+      return kKeyHome;
+    case pc::scan::kPgUp:
+      return kKeyPageUp;
+    case pc::scan::kDelete:
+      return kKeyDelete;
+    case pc::scan::kEnd:
+      return kKeyEnd;
+    case pc::scan::kPgDn:
+      return kKeyPageDown;
+    default:
+      return scan;
+  }
+}
+
+bool IsCursorKey(uint8_t key) {
+  return key == kKeyUp || key == kKeyDown || key == kKeyRight || key == kKeyLeft;
+}
+
+uint8_t ReadLocalKey() {
+  const pc::KeyEvent event = pc::keyboard().ReadKey();
+  if (event.ch != 0) return event.ch;
+  // A prefix without a second code is no key.
+  if (event.scan == 0) return 0;
+  const uint8_t key = TranslateScan(event.scan);
+  if (key == kKeyInsert) return key;
+  if (!IsCursorKey(key) && DispatchSysopKey(key)) return 0;
+  if (StatusLine().RefreshStatusOnKey) UpdateStatusLine();
+  return key;
+}
+
+void CheckCarrier() {
+  if (!Session().Local && !CarrierPresent()) EndForCarrierLoss();
+}
+
+void WaitMs(uint64_t ms) {
+  const uint64_t start = pc::clock().MonotonicMs();
+  while (pc::clock().MonotonicMs() - start < ms) pc::idle().Pause();
+}
+
+}  // namespace
+
+InputState& DoorInput() {
+  static InputState state;
+  return state;
+}
+
+uint8_t AcceptKey(uint8_t key) {
+  switch (key) {
+    case 0:
+    case 4:
+    case 5:
+    case 8:
+    case 13:
+    case 14:
+    case 19:
+    case 20:
+    case 24:
+      return key;
+    default:
+      return key >= 27 && key <= 138 ? key : kKeyRefused;
+  }
+}
+
+uint8_t WaitRawKey() {
+  UpdateStatusLine();
+  int inactivity = 1;
+  uint8_t minute = pc::clock().Time().minute;
+  InputState& input = DoorInput();
+  input.LastKeyRemote = false;
+  int passes = 0;
+  for (;;) {
+    const uint8_t now = pc::clock().Time().minute;
+    if (now != minute) {
+      ++inactivity;
+      minute = now;
+      if (inactivity > kInactivityLimit) EndForInactivity();
+    }
+    CheckCarrier();
+    if (passes % kPassesPerRelease == kPassesPerRelease - 1) ReleaseTimeSlice();
+    if (Session().StatusLineOn) {
+      ++passes;
+      if (passes == 1) UpdateStatusLine();
+      if (passes > kPassesPerStatusLine) passes = 0;
+    }
+    uint8_t key = 0;
+    if (!Session().Local && RemoteKey(key)) input.LastKeyRemote = true;
+    if (pc::keyboard().KeyWaiting()) {
+      key = ReadLocalKey();
+      input.LastKeyRemote = false;
+    }
+    key = AcceptKey(key);
+    if (key != 0) {
+      pc::NoteActivity();
+      return key;
+    }
+  }
+}
+
+bool KeyWaiting() {
+  CheckCarrier();
+  CheckMinutesOnKeyWaiting();
+  if (!Session().Local && ByteWaiting()) return true;
+  return pc::keyboard().KeyWaiting();
+}
+
+uint8_t GetKey() {
+  DoorOutput().LinesSincePause = 1;
+  InputState& input = DoorInput();
+  for (;;) {
+    if (input.PushedBackKey != 0) {
+      const uint8_t key = input.PushedBackKey;
+      input.PushedBackKey = 0;
+      return key;
+    }
+    const uint8_t key = WaitRawKey();
+    if (key == kCtrlN) continue;
+    WaitMs(kSequenceWaitMs);
+    if (key != kKeyEsc || !KeyWaiting()) return key;
+    const uint8_t second = WaitRawKey();
+    if (second != '[') {
+      input.PushedBackKey = second;
+      return kKeyEsc;
+    }
+    uint8_t final = WaitRawKey();
+    // A numbered sequence (ESC [ 2 ~) has one more character; it is read and dropped below.
+    if (final >= '1' && final <= '9' && KeyWaiting()) final = WaitRawKey();
+    switch (final) {
+      case 'A':
+        return kKeyUp;
+      case 'B':
+        return kKeyDown;
+      case 'C':
+        return kKeyRight;
+      case 'D':
+        return kKeyLeft;
+      default:
+        break;
+    }
+  }
+}
+
+}  // namespace dl
