@@ -49,6 +49,7 @@ struct CountedString {
     return a.view() == b.view();
   }
   friend bool operator==(const CountedString& a, std::string_view b) { return a.view() == b; }
+  friend bool operator==(const CountedString& a, const char* b) { return a.view() == b; }
 };
 
 // Texts without a stated capacity hold up to 255 characters.
