@@ -19,84 +19,26 @@ constexpr off_t kWriteGuardByte = kRecordBase + 32;
 // The DOS sharing table, first (held) open by row, second (wanted) by column, both in the
 // order Compat, DenyAll, DenyWr, DenyRd, DenyNone with R, W, RW inside each. Y joins, N and C
 // are refused (C after the critical error answered "fail"); 1 and 2 join only a read-only file.
+// clang-format off
 constexpr const char* kTable[kShareClasses] = {
-    // Compat  DenyAll DenyWr  DenyRd  DenyNone
-    "YYY"
-    "NNN"
-    "1NN"
-    "NNN"
-    "1NN",  // Compat R
-    "YYY"
-    "NNN"
-    "NNN"
-    "NNN"
-    "NNN",  // Compat W
-    "YYY"
-    "NNN"
-    "NNN"
-    "NNN"
-    "NNN",  // Compat RW
-    "CCC"
-    "NNN"
-    "NNN"
-    "NNN"
-    "NNN",  // DenyAll R
-    "CCC"
-    "NNN"
-    "NNN"
-    "NNN"
-    "NNN",  // DenyAll W
-    "CCC"
-    "NNN"
-    "NNN"
-    "NNN"
-    "NNN",  // DenyAll RW
-    "2CC"
-    "NNN"
-    "YNN"
-    "NNN"
-    "YNN",  // DenyWr R
-    "CCC"
-    "NNN"
-    "NNN"
-    "YNN"
-    "YNN",  // DenyWr W
-    "CCC"
-    "NNN"
-    "NNN"
-    "NNN"
-    "YNN",  // DenyWr RW
-    "CCC"
-    "NNN"
-    "NYN"
-    "NNN"
-    "NYN",  // DenyRd R
-    "CCC"
-    "NNN"
-    "NNN"
-    "NYN"
-    "NYN",  // DenyRd W
-    "CCC"
-    "NNN"
-    "NNN"
-    "NNN"
-    "NYN",  // DenyRd RW
-    "2CC"
-    "NNN"
-    "YYY"
-    "NNN"
-    "YYY",  // DenyNone R
-    "CCC"
-    "NNN"
-    "NNN"
-    "YYY"
-    "YYY",  // DenyNone W
-    "CCC"
-    "NNN"
-    "NNN"
-    "NNN"
-    "YYY",  // DenyNone RW
+    // Compat DenyAll DenyWr DenyRd DenyNone
+    "YYY NNN 1NN NNN 1NN",  // Compat R
+    "YYY NNN NNN NNN NNN",  // Compat W
+    "YYY NNN NNN NNN NNN",  // Compat RW
+    "CCC NNN NNN NNN NNN",  // DenyAll R
+    "CCC NNN NNN NNN NNN",  // DenyAll W
+    "CCC NNN NNN NNN NNN",  // DenyAll RW
+    "2CC NNN YNN NNN YNN",  // DenyWr R
+    "CCC NNN NNN YNN YNN",  // DenyWr W
+    "CCC NNN NNN NNN YNN",  // DenyWr RW
+    "CCC NNN NYN NNN NYN",  // DenyRd R
+    "CCC NNN NNN NYN NYN",  // DenyRd W
+    "CCC NNN NNN NNN NYN",  // DenyRd RW
+    "2CC NNN YYY NNN YYY",  // DenyNone R
+    "CCC NNN NNN YYY YYY",  // DenyNone W
+    "CCC NNN NNN NNN YYY",  // DenyNone RW
 };
+// clang-format on
 
 struct flock ByteLock(short type, off_t offset) {
   struct flock lock {};
@@ -135,7 +77,8 @@ ShareClass ShareClassAt(int index) {
 }
 
 bool SharingAllows(ShareClass held, ShareClass wanted, bool read_only) {
-  switch (kTable[held.Index()][wanted.Index()]) {
+  const int column = wanted.Index();
+  switch (kTable[held.Index()][column / 3 * 4 + column % 3]) {
     case 'Y':
       return true;
     case '1':
