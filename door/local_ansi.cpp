@@ -141,7 +141,9 @@ void CloseAttributeSequence(AnsiState& state) {
   state.background_given = false;
 }
 
-void WriteText(AnsiState& state, std::string_view text, bool colour_codes) {
+}  // namespace
+
+void AnsiWrite(AnsiState& state, std::string_view text, bool colour_codes) {
   if (pc::TheMachine().screen == nullptr) return;
   pc::TextScreen& screen = pc::screen();
   for (size_t i = 0; i < text.size(); ++i) {
@@ -230,8 +232,6 @@ void WriteText(AnsiState& state, std::string_view text, bool colour_codes) {
   }
 }
 
-}  // namespace
-
 void ExecuteSequence(AnsiState& state, std::string_view s) {
   if (pc::TheMachine().screen == nullptr || s.size() < 2) return;
   pc::TextScreen& screen = pc::screen();
@@ -317,12 +317,12 @@ void ApplyAttribute(AnsiState& state, int p) {
 }
 
 void EchoWrite(std::string_view text) {
-  WriteText(echo_state, text, false);
+  AnsiWrite(echo_state, text, false);
 }
 
 void ScreenWrite(std::string_view text) {
   ClearSequence(screen_state);
-  WriteText(screen_state, text, true);
+  AnsiWrite(screen_state, text, true);
 }
 
 void ResetEcho() {

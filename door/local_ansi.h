@@ -30,6 +30,9 @@ void EchoWrite(std::string_view text);
 void ScreenWrite(std::string_view text);
 void ResetEcho();
 
+// The writer itself, on the given state; local_colour_codes adds the backtick codes.
+void AnsiWrite(AnsiState& state, std::string_view text, bool local_colour_codes);
+
 // Carries out one finished sequence ("[", parameters, final character) on the local screen.
 void ExecuteSequence(AnsiState& state, std::string_view collected);
 // One parameter of an "m" or "J" sequence.

@@ -21,6 +21,7 @@ void ConsolePresenter::Draw(const uint8_t* memory, int cursor_col, int cursor_ro
   last_draw_ms_ = NowMs();
   const std::string out =
       renderer_.Render(memory, cursor_col, cursor_row, cursor_shape, font_height);
+  if (out.empty()) return;
   const char* data = out.data();
   size_t size = out.size();
   while (size > 0) {

@@ -50,6 +50,12 @@ std::string SgrForAttribute(uint8_t attr) {
 
 std::string ConsoleRenderer::Render(const uint8_t* memory, int cursor_col, int cursor_row,
                                     uint16_t cursor_shape, uint16_t font_height) {
+  const int style = CursorStyle(cursor_shape, font_height);
+  // The usual case at an idle pause: nothing changed at all.
+  if (drawn_ && cursor_col == last_col_ && cursor_row == last_row_ && style == last_cursor_style_ &&
+      std::memcmp(last_.data(), memory, kScreenBytes) == 0) {
+    return {};
+  }
   std::string out;
   const bool whole = !drawn_;
   if (whole) out += "\x1b[?7l\x1b[0m\x1b[2J";  // no wrapping at the last column
@@ -75,7 +81,6 @@ std::string ConsoleRenderer::Render(const uint8_t* memory, int cursor_col, int c
   std::memcpy(last_.data(), memory, kScreenBytes);
   drawn_ = true;
 
-  const int style = CursorStyle(cursor_shape, font_height);
   if (!out.empty() || cursor_col != last_col_ || cursor_row != last_row_) {
     AppendCursorPosition(out, cursor_col, cursor_row);
     last_col_ = cursor_col;
