@@ -2,9 +2,10 @@
 
 #include <string>
 
-#include "door/input.h"
+#include "door/line_input.h"
+#include "door/more_prompt.h"
 #include "door/output.h"
-#include "gamedata/trader.h"
+#include "gamedata/trader_file.h"
 #include "igm/random.h"
 #include "igm/stake.h"
 #include "util/clock_time.h"
@@ -48,7 +49,7 @@ void PlayOneGame() {
   ClearScreen();
   PrintLn("`r0`c`r1" + CenterText("`7Playing `%BONES `7With the Attendant", 78) + "`r0`\\`\\");
   Print("`9How much ye bet Matey: `%");
-  const int32_t stake = StakeValue(InputLine());
+  const int32_t stake = StakeValue(InputLine().view());
   if (stake < 0) {
     PrintLn("`%And how are ye supposed to bet negative Space Bucks?");
   } else if (stake == 0) {

@@ -2,10 +2,11 @@
 
 #include <string>
 
-#include "door/input.h"
-#include "door/output.h"
 #include "door/host_session.h"
-#include "gamedata/trader.h"
+#include "door/line_input.h"
+#include "door/more_prompt.h"
+#include "door/output.h"
+#include "gamedata/trader_file.h"
 #include "igm/bones.h"
 #include "igm/bribe.h"
 #include "igm/report.h"
@@ -43,7 +44,7 @@ void ShowMenu() {
 // Takes the fee for a new name; false when the player declines or cannot pay.
 bool PayNameFee() {
   Print("`%T`9h`1at'll be 1000 Space Bucks... `%Pay `9(`%Y`9/`%N`9)`1: ");
-  const char answer = GetChoice("YN");
+  const uint8_t answer = GetChoice("YN");
   PrintLn("");
   if (answer != 'Y') return false;
   TraderRecord& me = CurrentTrader();
@@ -56,36 +57,38 @@ bool PayNameFee() {
 }
 
 // Asks for the new name of the key's field and stores it, cut to the field's length.
-void TakeNewName(char key) {
+void TakeNewName(uint8_t key) {
   TraderRecord& me = CurrentTrader();
   switch (key) {
     case 'Y':
       Print("`%Y`9o`1ur Name: ");
-      me.SetName(InputLine());
+      me.SetName(InputLine().view());
       break;
     case 'N':
       Print("`%S`9h`1ip Name: ");
-      me.SetShipName(InputLine());
+      me.SetShipName(InputLine().view());
       break;
     case 'S':
       Print("`%S`9c`1ience Officer's Name: ");
-      me.SetScienceOfficer(InputLine());
+      me.SetScienceOfficer(InputLine().view());
       break;
     case 'W':
       Print("`%W`9e`1apons Engineer's Name: ");
-      me.SetWeaponsEngineer(InputLine());
+      me.SetWeaponsEngineer(InputLine().view());
       break;
     default:
       break;
   }
 }
 
-bool IsNameKey(char key) { return key == 'Y' || key == 'N' || key == 'S' || key == 'W'; }
+bool IsNameKey(uint8_t key) {
+  return key == 'Y' || key == 'N' || key == 'S' || key == 'W';
+}
 
 }  // namespace
 
 void MainMenu() {
-  char key = 0;
+  uint8_t key = 0;
   do {
     ShowMenu();
     Print("  `%E`9n`1ter Your Choice: `%");

@@ -3,9 +3,10 @@
 #include <string>
 
 #include "door/host_session.h"
-#include "door/input.h"
+#include "door/line_input.h"
+#include "door/more_prompt.h"
 #include "door/output.h"
-#include "gamedata/trader.h"
+#include "gamedata/trader_file.h"
 #include "igm/report.h"
 #include "platform/machine.h"
 #include "platform/text_screen.h"
@@ -22,12 +23,12 @@ int32_t FindTrader() {
   PrintLn("");
   PrintLn("  `9(`!full or `%PARTIAL`! name`9)");
   Print("  `9NAME `8: `%");
-  const std::string typed = UpperCase(InputLine());
+  const std::string typed = UpperCase(InputLine().view());
   PrintLn("");
   for (int32_t n = 1; n <= TraderCount(); ++n) {
-    const TraderIndexEntry& entry = TraderIndex(n);
-    if (entry.Dead != 0 || !NameMatches(entry.Name.view(), typed)) continue;
-    Print("  `9You mean `!" + entry.Name.str() + "`9?  [`!Y`9] `8: ");
+    const TraderIndexEntry& entry = TraderIndex()[static_cast<size_t>(n - 1)];
+    if (entry.dead != 0 || !NameMatches(entry.name.view(), typed)) continue;
+    Print("  `9You mean `!" + entry.name.str() + "`9?  [`!Y`9] `8: ");
     if (GetChoice("YN") == 'Y') {
       PrintLn("`\\");
       return n;
@@ -43,7 +44,7 @@ void BribeAttendant() {
   const int16_t me = PlayerNumber();
   PrintLn("`7You quietly ask the attendant, \"`%How much to see someone elses ship report?\"");
   Print("`%I`9t`1'll be 100,000 Space Bucks... `%Pay `9(`%Y`9/`%N`9)`1: ");
-  const char answer = GetChoice("YN");
+  const uint8_t answer = GetChoice("YN");
   PrintLn("");
   if (answer != 'Y') {
     PrintLn("`%Well, of course I was joking with you!");

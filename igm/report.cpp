@@ -3,10 +3,10 @@
 #include <optional>
 #include <string>
 
-#include "door/ansi.h"
+#include "door/ansi_colour.h"
 #include "door/host_session.h"
 #include "door/output.h"
-#include "gamedata/trader.h"
+#include "gamedata/trader_file.h"
 #include "igm/report_values.h"
 #include "util/colour_text.h"
 #include "util/numbers.h"
@@ -57,7 +57,9 @@ void PrintRightColumn(const TraderRecord& t) {
 
 }  // namespace
 
-bool ReportBorrowsCurrentTrader() { return HeldPlayer().has_value(); }
+bool ReportBorrowsCurrentTrader() {
+  return HeldPlayer().has_value();
+}
 
 void ReturnBorrowedTrader() {
   if (!HeldPlayer()) return;

@@ -1,0 +1,32 @@
+#include "igm/missing_game.h"
+
+#include "door/host_session.h"
+#include "door/line_input.h"
+#include "door/more_prompt.h"
+#include "door/output.h"
+#include "gamedata/trader_file.h"
+#include "platform/halt.h"
+
+namespace dl {
+
+void ShowMissingGameScreen() {
+  const TraderRecord as_loaded = CurrentTrader();
+  PrintLn("");
+  PrintLn("");
+  PrintLn("              `!EXCUSE ME!");
+  PrintLn("");
+  PrintLn("              `9I know you're eager to play the game - But");
+  PrintLn("              I'm afraid you're going to have to run `%MERICFG.EXE ");
+  PrintLn("              `9first.  `9(`!to create the GAME.DAT file`9)");
+  PrintLn("");
+  MorePromptWithMail();
+  PrintLn("              Thats life.");
+  MorePromptWithMail();
+  // Money or a cartel change that arrived by mail at the pauses has already left the mail
+  // file; it must reach TRADER.DAT. An unchanged record is not written, so that nothing
+  // another node wrote meanwhile is overwritten.
+  if (CurrentTrader().bytes != as_loaded.bytes) SaveTrader(PlayerNumber());
+  pc::Halt(0);
+}
+
+}  // namespace dl
