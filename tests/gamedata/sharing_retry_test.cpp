@@ -1,0 +1,131 @@
+#include "gamedata/sharing_retry.h"
+
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <vector>
+
+#include "gamedata/share_mode.h"
+#include "platform/dos_real.h"
+#include "tests/support/temp_game_dir.h"
+
+namespace {
+
+using pc::dos_error::kAccessDenied;
+using pc::dos_error::kFileNotFound;
+using pc::dos_error::kOk;
+
+// An operation that answers `refusal` until the fake clock reaches `until_ms` after its start,
+// then 0; it counts its attempts.
+struct Refuser {
+  pc::FakeClock& clock;
+  uint16_t refusal;
+  uint64_t until_ms;
+  uint64_t start_ms = clock.MonotonicMs();
+  int attempts = 0;
+  uint16_t operator()() {
+    ++attempts;
+    return clock.MonotonicMs() - start_ms < until_ms ? refusal : kOk;
+  }
+};
+
+struct RetryCase {
+  const char* what;
+  bool any_error;  // the GAME.DAT loop
+  uint16_t refusal;
+  uint64_t refused_ms;
+  uint16_t result;
+  int attempts;
+  uint64_t waited_ms;
+};
+
+TEST(SharingRetry, RetriesTwiceASecondForTenSeconds) {
+  constexpr uint64_t kForever = 60000;
+  const RetryCase cases[] = {
+      {"free at once", false, kAccessDenied, 0, kOk, 1, 0},
+      {"held 3 s", false, kAccessDenied, 3000, kOk, 7, 3000},
+      {"held for good", false, kAccessDenied, kForever, kAccessDenied, 20, 10000},
+      {"not found ends at once", false, kFileNotFound, kForever, kFileNotFound, 1, 0},
+      {"GAME.DAT: not found retried", true, kFileNotFound, kForever, kFileNotFound, 20, 10000},
+      {"GAME.DAT: held 1 s", true, kAccessDenied, 1000, kOk, 3, 1000},
+  };
+  for (const char* start : {"noon", "just before midnight"}) {
+    for (const RetryCase& c : cases) {
+      pc::TempGameDir game;
+      if (start[0] == 'n') {
+        game.clock().Set(12, 0, 0);
+      } else {
+        game.clock().Set(23, 59, 55);
+      }
+      Refuser refuser{game.clock(), c.refusal, c.refused_ms};
+      const uint64_t before = game.clock().MonotonicMs();
+      const dl::SharingOperation operation = [&] { return refuser(); };
+      const uint16_t result =
+          c.any_error ? dl::SharingRetryAnyError(operation) : dl::SharingRetry(operation);
+      EXPECT_EQ(result, c.result) << c.what << ", " << start;
+      EXPECT_EQ(refuser.attempts, c.attempts) << c.what << ", " << start;
+      EXPECT_EQ(game.clock().MonotonicMs() - before, c.waited_ms) << c.what << ", " << start;
+    }
+  }
+}
+
+TEST(SharingRetry, TheWaitPollsTheIdle) {
+  pc::TempGameDir game;
+  game.clock().Set(23, 59, 59, 80);
+  const uint64_t pauses = game.idle().pauses();
+  dl::WaitMilliseconds(500);
+  EXPECT_EQ(game.idle().pauses() - pauses, 50u);  // 10 ms a pause, across midnight
+}
+
+TEST(SharingRetry, GetsInAsSoonAsAnotherNodeLetsGo) {
+  pc::RealClock clock;
+  pc::RealIdle idle;
+  pc::Machine pieces;
+  pieces.clock = &clock;
+  pieces.idle = &idle;
+  pc::TempGameDir game(pieces);
+  game.WriteFile("TRADER.DAT", std::string(689, 't'));
+  constexpr int kHoldMs = 1500;
+  int ready[2] = {-1, -1};
+  ASSERT_EQ(::pipe(ready), 0);
+  const pid_t child = ::fork();
+  if (child == 0) {
+    pc::RealDos dos("DOCKLOG.EXE");
+    pc::DosHandle handle = pc::kNoHandle;
+    const char answer = dos.Open("TRADER.DAT", 0x12, handle) == kOk ? 'y' : 'n';  // deny all
+    if (::write(ready[1], &answer, 1) != 1) ::_exit(1);
+    ::usleep(kHoldMs * 1000);
+    dos.Close(handle);
+    ::_exit(0);
+  }
+  char answer = 0;
+  ASSERT_EQ(::read(ready[0], &answer, 1), 1);
+  ASSERT_EQ(answer, 'y');
+  const auto start = std::chrono::steady_clock::now();
+  dl::SetShareMode(dl::ReadDenyWrite);
+  pc::DosHandle handle = pc::kNoHandle;
+  int attempts = 0;
+  const uint16_t result = dl::SharingRetry([&] {
+    ++attempts;
+    return dl::OpenWithShareMode("TRADER.DAT", handle);
+  });
+  const auto waited = std::chrono::duration_cast<std::chrono::milliseconds>(
+                          std::chrono::steady_clock::now() - start)
+                          .count();
+  dl::SetShareMode(dl::ReadWriteCompat);
+  int status = 0;
+  ::waitpid(child, &status, 0);
+  ::close(ready[0]);
+  ::close(ready[1]);
+  EXPECT_EQ(result, kOk);
+  game.dos().Close(handle);
+  // Refused while held, then in on the first attempt after: within one wait of the release.
+  EXPECT_GE(waited, kHoldMs - 100);
+  EXPECT_LT(waited, kHoldMs + 1000);
+  EXPECT_GE(attempts, 3);
+  EXPECT_LE(attempts, 6);
+}
+
+}  // namespace
