@@ -7,6 +7,7 @@
 #include "platform/clock.h"
 #include "platform/halt.h"
 #include "platform/machine.h"
+#include "platform/serial_board.h"
 #include "platform/text_screen.h"
 
 namespace pc {
@@ -22,6 +23,8 @@ void RealIdle::Pause() {
   if (TextScreen* screen = TheMachine().screen) screen->Present();
   poll(fds.data(), fds.size(), 1);
   CheckTermination();
+  // The serial lines are read while the program waits, as the UART would receive them.
+  if (SerialBoard* board = TheMachine().serial) board->Poll();
 }
 
 void RealIdle::NotePoll() {
@@ -43,6 +46,7 @@ void FakeIdle::Pause() {
   ++pauses_;
   CheckTermination();
   clock_.AdvanceMs(step_ms_);
+  if (SerialBoard* board = TheMachine().serial) board->Poll();
 }
 
 void FakeIdle::NotePoll() {

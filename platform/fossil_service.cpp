@@ -1,0 +1,86 @@
+#include "platform/fossil_service.h"
+
+#include "platform/idle.h"
+#include "platform/machine.h"
+
+namespace pc {
+
+bool FossilService::LookAhead(int index) {
+  PortState& state = ports_[index];
+  if (state.has_byte) return true;
+  LineBackend* line = lines_.line(index + 1);
+  if (line == nullptr) return false;
+  if (line->Read(state.byte) != LineRead::kByte) return false;
+  state.has_byte = true;
+  NoteActivity();
+  return true;
+}
+
+uint16_t FossilService::Status(int index) {
+  LineBackend* line = lines_.line(index + 1);
+  if (line == nullptr) return fossil_api::kTimeout;
+  uint16_t status = fossil_api::kTransmitEmpty | fossil_api::kTransmitIdle | fossil_api::kAlwaysSet;
+  if (LookAhead(index)) status |= fossil_api::kDataReady;
+  if (line->Carrier()) status |= fossil_api::kCarrier;
+  return status;
+}
+
+void FossilService::Int14(Registers& regs) {
+  if (observer_) observer_(regs);
+  if (!loaded_) {
+    regs.ax = fossil_api::kTimeout;
+    return;
+  }
+  const int index = regs.dx;
+  if (index >= kComPorts) {
+    regs.ax = fossil_api::kTimeout;
+    return;
+  }
+  LineBackend* line = lines_.line(index + 1);
+  switch (regs.ah()) {
+    case fossil_api::kSetSpeed:
+      regs.ax = Status(index);  // the line's speed is the connection's own
+      break;
+    case fossil_api::kTransmit:
+      if (line != nullptr) line->WriteByte(regs.al());
+      regs.ax = Status(index);
+      break;
+    case fossil_api::kReceive: {
+      // Waits for a byte; a line that has gone answers a timeout instead of waiting forever.
+      while (!LookAhead(index)) {
+        if (line == nullptr || !line->Carrier()) {
+          regs.ax = fossil_api::kTimeout;
+          return;
+        }
+        if (Idle* idle = TheMachine().idle) idle->Pause();
+      }
+      ports_[index].has_byte = false;
+      regs.ax = ports_[index].byte;
+      break;
+    }
+    case fossil_api::kStatus:
+      regs.ax = Status(index);
+      NotePoll();
+      break;
+    case fossil_api::kInit:
+      regs.ax = fossil_api::kSignature;
+      regs.bx = 0x051B;  // revision 5, highest function 1Bh
+      break;
+    case fossil_api::kDeinit:
+      break;  // DTR stays as it is
+    case fossil_api::kFlushOutput:
+      break;  // output is written through: nothing is left to wait for
+    default:
+      break;
+  }
+}
+
+void int14(Registers& regs) {
+  if (FossilService* service = TheMachine().fossil) {
+    service->Int14(regs);
+  } else {
+    regs.ax = fossil_api::kTimeout;
+  }
+}
+
+}  // namespace pc

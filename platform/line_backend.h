@@ -1,0 +1,29 @@
+// A line behind a COM port: the Linux end of the caller's connection (a tty, a socket, stdio or
+// a test's fake), seen through a narrow non-blocking interface.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+
+namespace pc {
+
+enum class LineRead { kByte, kNothingYet, kClosed };
+
+class LineBackend {
+ public:
+  virtual ~LineBackend() = default;
+  // Takes one byte if one has arrived; never blocks.
+  virtual LineRead Read(uint8_t& byte) = 0;
+  // Sends bytes; waits while the other end is slow. Bytes to a closed line are lost.
+  virtual void Write(const uint8_t* data, size_t size) = 0;
+  // The line is connected: EOF, a closed socket or a lost DCD drop it at once.
+  virtual bool Carrier() = 0;
+  // The other end may take more (CTS of a modem; always true for sockets and pipes).
+  virtual bool ClearToSend() = 0;
+  // A descriptor that becomes readable when input arrives, for the idle wait; -1 when none.
+  virtual int WakeFd() const = 0;
+
+  void WriteByte(uint8_t byte) { Write(&byte, 1); }
+};
+
+}  // namespace pc

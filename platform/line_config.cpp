@@ -1,0 +1,105 @@
+#include "platform/line_config.h"
+
+#include <charconv>
+
+#include "platform/line_fd.h"
+#include "platform/line_filters.h"
+#include "platform/line_socket.h"
+
+namespace pc {
+
+namespace {
+
+// "HOST:PORT" or "PORT"; the port is the text after the last colon.
+bool SplitHostPort(std::string_view text, LineSpec& spec) {
+  const size_t colon = text.rfind(':');
+  std::string_view host =
+      colon == std::string_view::npos ? std::string_view() : text.substr(0, colon);
+  std::string_view port = colon == std::string_view::npos ? text : text.substr(colon + 1);
+  if (host.size() >= 2 && host.front() == '[' && host.back() == ']') {
+    host = host.substr(1, host.size() - 2);  // [::1]
+  }
+  if (port.empty()) return false;
+  spec.host = std::string(host);
+  spec.port = std::string(port);
+  return true;
+}
+
+}  // namespace
+
+std::optional<LineSpec> ParseLineSpec(std::string_view text) {
+  LineSpec spec;
+  const size_t comma = text.find(',');
+  std::string_view main = text.substr(0, comma);
+  std::string_view options =
+      comma == std::string_view::npos ? std::string_view() : text.substr(comma + 1);
+  while (!options.empty()) {
+    const size_t next = options.find(',');
+    const std::string_view option = options.substr(0, next);
+    if (option == "telnet") {
+      spec.telnet = true;
+    } else if (option == "utf8") {
+      spec.utf8 = true;
+    } else {
+      return std::nullopt;
+    }
+    options = next == std::string_view::npos ? std::string_view() : options.substr(next + 1);
+  }
+  const size_t colon = main.find(':');
+  const std::string_view kind = main.substr(0, colon);
+  const std::string_view rest =
+      colon == std::string_view::npos ? std::string_view() : main.substr(colon + 1);
+  if (kind == "stdio" && colon == std::string_view::npos) {
+    spec.kind = LineKind::kStdio;
+  } else if (kind == "tty" && !rest.empty()) {
+    spec.kind = LineKind::kTty;
+    spec.device = std::string(rest);
+  } else if (kind == "fd") {
+    spec.kind = LineKind::kFd;
+    const auto [end, error] = std::from_chars(rest.data(), rest.data() + rest.size(), spec.fd);
+    if (error != std::errc() || end != rest.data() + rest.size() || spec.fd < 0) {
+      return std::nullopt;
+    }
+  } else if (kind == "tcp" && SplitHostPort(rest, spec) && !spec.host.empty()) {
+    spec.kind = LineKind::kTcp;
+  } else if (kind == "listen" && SplitHostPort(rest, spec)) {
+    spec.kind = LineKind::kListen;
+  } else {
+    return std::nullopt;
+  }
+  return spec;
+}
+
+std::string LineTextForPort(int port, const char* env_value, bool stdin_is_tty) {
+  if (env_value != nullptr && *env_value != '\0') return env_value;
+  if (!stdin_is_tty) return "stdio";
+  return "tty:/dev/ttyS" + std::to_string(port - 1);
+}
+
+std::unique_ptr<LineBackend> OpenLine(const LineSpec& spec) {
+  std::unique_ptr<LineBackend> line;
+  switch (spec.kind) {
+    case LineKind::kTty:
+      line = TtyLine::Open(spec.device);
+      break;
+    case LineKind::kFd:
+      line = std::make_unique<FdLine>(spec.fd, spec.fd, false);
+      break;
+    case LineKind::kStdio:
+      line = std::make_unique<FdLine>(0, 1, false);
+      break;
+    case LineKind::kTcp:
+      line = ConnectTcp(spec.host, spec.port);
+      break;
+    case LineKind::kListen: {
+      TcpListener listener(spec.host, spec.port);
+      line = listener.Accept();
+      break;
+    }
+  }
+  if (spec.telnet) line = std::make_unique<TelnetLine>(std::move(line));
+  if (spec.utf8) line = std::make_unique<Utf8Line>(std::move(line));
+  return line;
+}
+
+}  // namespace pc

@@ -1,0 +1,37 @@
+// Which line serves a COM port: the text of PC_COM1..PC_COM4 ("tty:/dev/ttyS0", "fd:3",
+// "stdio", "tcp:HOST:PORT", "listen:HOST:PORT", each optionally followed by ",telnet" and
+// ",utf8"), read apart from the opening of the line.
+#pragma once
+
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "platform/line_backend.h"
+
+namespace pc {
+
+enum class LineKind { kTty, kFd, kStdio, kTcp, kListen };
+
+struct LineSpec {
+  LineKind kind = LineKind::kStdio;
+  std::string device;  // tty
+  int fd = -1;         // fd
+  std::string host;    // tcp, listen (empty: loopback)
+  std::string port;    // tcp, listen
+  bool telnet = false;
+  bool utf8 = false;
+};
+
+// Nothing when the text names no known kind or an option is unknown.
+std::optional<LineSpec> ParseLineSpec(std::string_view text);
+
+// The line of COM port n (1-4): the variable's value when it is set, else stdio when standard
+// input is not a terminal, else the matching /dev/ttyS device.
+std::string LineTextForPort(int port, const char* env_value, bool stdin_is_tty);
+
+// Opens the line with its options; an unusable text or a failed open gives a dead line.
+std::unique_ptr<LineBackend> OpenLine(const LineSpec& spec);
+
+}  // namespace pc

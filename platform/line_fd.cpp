@@ -1,0 +1,96 @@
+#include "platform/line_fd.h"
+
+#include <errno.h>
+#include <fcntl.h>
+#include <poll.h>
+#include <sys/ioctl.h>
+#include <termios.h>
+#include <unistd.h>
+
+namespace pc {
+
+FdLine::FdLine(int in_fd, int out_fd, bool owns) : in_fd_(in_fd), out_fd_(out_fd), owns_(owns) {}
+
+FdLine::~FdLine() {
+  if (!owns_) return;
+  close(in_fd_);
+  if (out_fd_ != in_fd_) close(out_fd_);
+}
+
+bool FdLine::Fill() {
+  if (closed_) return false;
+  pollfd p{in_fd_, POLLIN, 0};
+  if (poll(&p, 1, 0) <= 0) return false;
+  if (!(p.revents & (POLLIN | POLLHUP | POLLERR | POLLNVAL))) return false;
+  const ssize_t got = read(in_fd_, buffer_, sizeof buffer_);
+  if (got > 0) {
+    head_ = 0;
+    size_ = static_cast<size_t>(got);
+    return true;
+  }
+  if (got == 0 || (errno != EAGAIN && errno != EINTR && errno != EWOULDBLOCK)) closed_ = true;
+  return false;
+}
+
+LineRead FdLine::Read(uint8_t& byte) {
+  if (head_ == size_ && !Fill()) return closed_ ? LineRead::kClosed : LineRead::kNothingYet;
+  byte = buffer_[head_++];
+  return LineRead::kByte;
+}
+
+void FdLine::Write(const uint8_t* data, size_t size) {
+  while (size > 0 && !closed_) {
+    const ssize_t put = write(out_fd_, data, size);
+    if (put > 0) {
+      data += put;
+      size -= static_cast<size_t>(put);
+      continue;
+    }
+    if (put < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) {
+      // The other end is slow: wait for room, as a modem holding CTS low would make us.
+      pollfd p{out_fd_, POLLOUT, 0};
+      poll(&p, 1, 100);
+      if (p.revents & (POLLERR | POLLHUP | POLLNVAL)) closed_ = true;
+      continue;
+    }
+    if (put < 0 && errno == EINTR) continue;
+    closed_ = true;  // EPIPE and friends: the caller has gone
+  }
+}
+
+bool FdLine::Carrier() {
+  // Reading ahead is how a hang-up shows: EOF or an error ends the connection at once, and a
+  // byte found on the way is kept for Read.
+  if (head_ == size_) Fill();
+  return !closed_;
+}
+
+std::unique_ptr<LineBackend> TtyLine::Open(const std::string& device) {
+  const int fd = open(device.c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
+  if (fd < 0) return std::make_unique<DeadLine>();
+  termios tio{};
+  if (tcgetattr(fd, &tio) == 0) {
+    cfmakeraw(&tio);
+    tio.c_cflag |= CLOCAL | CREAD;  // carrier is read from DCD by hand, not by the driver
+    tio.c_cflag &= ~static_cast<tcflag_t>(HUPCL);  // the caller stays connected after us
+    tio.c_cc[VMIN] = 0;
+    tio.c_cc[VTIME] = 0;
+    tcsetattr(fd, TCSANOW, &tio);
+  }
+  return std::unique_ptr<LineBackend>(new TtyLine(fd));
+}
+
+bool TtyLine::Carrier() {
+  if (!FdLine::Carrier()) return false;
+  int status = 0;
+  if (ioctl(fd_, TIOCMGET, &status) != 0) return true;  // a pty has no modem lines
+  return (status & TIOCM_CAR) != 0;
+}
+
+bool TtyLine::ClearToSend() {
+  int status = 0;
+  if (ioctl(fd_, TIOCMGET, &status) != 0) return true;
+  return (status & TIOCM_CTS) != 0;
+}
+
+}  // namespace pc

@@ -1,0 +1,100 @@
+#include "platform/line_filters.h"
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/console_cp437.h"
+
+namespace pc {
+
+TelnetLine::TelnetLine(std::unique_ptr<LineBackend> inner) : inner_(std::move(inner)) {
+  using namespace telnet;
+  const uint8_t offer[] = {kIac, kWill, kBinary,         kIac, kDo,   kBinary,
+                           kIac, kWill, kEcho,           kIac, kWill, kSuppressGoAhead,
+                           kIac, kDo,   kSuppressGoAhead};
+  inner_->Write(offer, sizeof offer);
+}
+
+void TelnetLine::Answer(uint8_t verb, uint8_t option) {
+  using namespace telnet;
+  // What we offered ourselves needs no answer; anything else is refused, once per request.
+  if (verb == kDo && option != kBinary && option != kEcho && option != kSuppressGoAhead) {
+    const uint8_t reply[] = {kIac, kWont, option};
+    inner_->Write(reply, sizeof reply);
+  } else if (verb == kWill && option != kBinary && option != kSuppressGoAhead) {
+    const uint8_t reply[] = {kIac, kDont, option};
+    inner_->Write(reply, sizeof reply);
+  }
+}
+
+LineRead TelnetLine::Read(uint8_t& byte) {
+  using namespace telnet;
+  for (;;) {
+    uint8_t in = 0;
+    const LineRead got = inner_->Read(in);
+    if (got != LineRead::kByte) return got;
+    switch (state_) {
+      case State::kAfterCr:
+        state_ = State::kData;
+        if (in == 0) continue;  // CR NUL is a bare CR
+        [[fallthrough]];
+      case State::kData:
+        if (in == kIac) {
+          state_ = State::kCommand;
+          continue;
+        }
+        if (in == '\r') state_ = State::kAfterCr;
+        byte = in;
+        return LineRead::kByte;
+      case State::kCommand:
+        if (in == kIac) {
+          state_ = State::kData;
+          byte = in;
+          return LineRead::kByte;
+        }
+        if (in >= kWill && in <= kDont) {
+          verb_ = in;
+          state_ = State::kOption;
+        } else {
+          state_ = in == kSb ? State::kSub : State::kData;
+        }
+        continue;
+      case State::kOption:
+        state_ = State::kData;
+        Answer(verb_, in);
+        continue;
+      case State::kSub:
+        if (in == kIac) state_ = State::kSubCommand;
+        continue;
+      case State::kSubCommand:
+        state_ = in == kSe ? State::kData : State::kSub;
+        continue;
+    }
+  }
+}
+
+void TelnetLine::Write(const uint8_t* data, size_t size) {
+  std::vector<uint8_t> out;
+  out.reserve(size + 4);
+  for (size_t i = 0; i < size; ++i) {
+    out.push_back(data[i]);
+    if (data[i] == telnet::kIac) out.push_back(telnet::kIac);
+  }
+  inner_->Write(out.data(), out.size());
+}
+
+void Utf8Line::Write(const uint8_t* data, size_t size) {
+  std::string out;
+  out.reserve(size + 8);
+  for (size_t i = 0; i < size; ++i) {
+    if (data[i] < 0x80) {
+      out.push_back(static_cast<char>(data[i]));
+    } else {
+      out.append(Cp437ToUtf8(data[i]));
+    }
+  }
+  inner_->Write(reinterpret_cast<const uint8_t*>(out.data()), out.size());
+}
+
+}  // namespace pc

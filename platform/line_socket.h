@@ -1,0 +1,34 @@
+// TCP lines: a connection made to a host ("tcp:HOST:PORT") and a listener that waits for one
+// caller ("listen:HOST:PORT", loopback when HOST is empty).
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+
+#include "platform/line_backend.h"
+
+namespace pc {
+
+// Connects; a failure gives a line that is not connected.
+std::unique_ptr<LineBackend> ConnectTcp(const std::string& host, const std::string& port);
+
+class TcpListener {
+ public:
+  // Binds and listens; an empty host is 127.0.0.1, port "0" picks a free one.
+  TcpListener(const std::string& host, const std::string& port);
+  ~TcpListener();
+  TcpListener(const TcpListener&) = delete;
+  TcpListener& operator=(const TcpListener&) = delete;
+
+  bool ok() const { return fd_ >= 0; }
+  uint16_t port() const { return port_; }
+  // Waits for one caller; a failure gives a line that is not connected.
+  std::unique_ptr<LineBackend> Accept();
+
+ private:
+  int fd_ = -1;
+  uint16_t port_ = 0;
+};
+
+}  // namespace pc

@@ -1,0 +1,219 @@
+#include "platform/serial_board.h"
+
+#include "platform/clock.h"
+#include "platform/idle.h"
+#include "platform/machine.h"
+
+namespace pc {
+
+namespace {
+// Bytes moved from a line in one pass; the rest waits for the next poll.
+constexpr int kPumpBudget = 4096;
+}  // namespace
+
+SerialBoard::SerialBoard(SerialLines& lines, const std::array<ComCard, kComPorts>& cards)
+    : lines_(lines), cards_(cards) {
+  for (int i = 0; i < kComPorts; ++i) {
+    const int port = i + 1;
+    uarts_[i].set_irq_callback([this, i](bool) { UpdateIrqLine(cards_[i].irq); });
+    uarts_[i].set_transmit_callback([this, port](uint8_t byte) {
+      if (LineBackend* line = lines_.line(port)) line->WriteByte(byte);
+    });
+  }
+}
+
+int SerialBoard::UartAt(uint16_t port) const {
+  for (int i = 0; i < kComPorts; ++i) {
+    if (cards_[i].base != 0 && port >= cards_[i].base && port < cards_[i].base + 8) return i;
+  }
+  return -1;
+}
+
+void SerialBoard::UpdateIrqLine(int irq) {
+  // Cards sharing a line: the line is high while any of them asks.
+  bool level = false;
+  for (int i = 0; i < kComPorts; ++i) {
+    if (cards_[i].irq == irq && uarts_[i].irq_line()) level = true;
+  }
+  if (irq < 8) {
+    master_.set_line(irq, level);
+  } else {
+    slave_.set_line(irq - 8, level);
+    UpdateCascade();
+  }
+}
+
+void SerialBoard::UpdateCascade() {
+  master_.set_line(kCascadeLine, slave_.pending() >= 0);
+}
+
+int SerialBoard::AcknowledgeNext() {
+  const int line = master_.pending();
+  if (line < 0) return -1;
+  master_.acknowledge();
+  if (line != kCascadeLine) return master_.vector_base() + line;
+  int slave_line = slave_.acknowledge();
+  UpdateCascade();
+  if (slave_line < 0) slave_line = 7;  // a request withdrawn on the way: spurious IRQ 15
+  return slave_.vector_base() + slave_line;
+}
+
+void SerialBoard::Deliver() {
+  if (!interrupts_on_ || delivering_) return;
+  delivering_ = true;
+  for (;;) {
+    const int vector = AcknowledgeNext();
+    if (vector < 0) break;
+    ++delivered_;
+    interrupts_on_ = false;  // the processor clears IF on the way in; IRET sets it again
+    if (InterruptHandler handler = vectors_[vector]) {
+      handler();
+    } else {
+      // Nobody hooked it: the BIOS's default handler just ends the interrupt.
+      if (vector >= slave_.vector_base() && vector < slave_.vector_base() + 8) {
+        slave_.write(0, pic_cmd::kNonSpecificEoi);
+        UpdateCascade();
+      }
+      master_.write(0, pic_cmd::kNonSpecificEoi);
+    }
+    interrupts_on_ = true;
+  }
+  delivering_ = false;
+}
+
+void SerialBoard::sti() {
+  interrupts_on_ = true;
+  Deliver();
+}
+
+void SerialBoard::PumpLine(int port) {
+  Uart8250& uart = uarts_[port - 1];
+  LineBackend* line = lines_.open_line(port);
+  if (line == nullptr) return;
+  const bool carrier = line->Carrier();
+  uart.set_dcd(carrier);
+  uart.set_dsr(carrier);
+  uart.set_cts(line->ClearToSend());
+  Deliver();
+  // A byte waits in RBR until the program has taken the one before: the line is read no
+  // faster than the driver empties the chip.
+  for (int budget = kPumpBudget; budget > 0 && !uart.receive_ready(); --budget) {
+    uint8_t byte = 0;
+    if (line->Read(byte) != LineRead::kByte) break;
+    NoteActivity();
+    uart.receive(byte);
+    Deliver();
+  }
+}
+
+void SerialBoard::PumpIfDue() {
+  uint64_t now = 0;
+  if (Clock* clock = TheMachine().clock) now = clock->MonotonicMs();
+  if (now == last_pump_ms_) return;
+  last_pump_ms_ = now;
+  for (int port = 1; port <= kComPorts; ++port) {
+    if (in_use_[port - 1]) PumpLine(port);
+  }
+}
+
+void SerialBoard::Poll() {
+  last_pump_ms_ = ~uint64_t{0};
+  PumpIfDue();
+  Deliver();
+}
+
+void SerialBoard::WaitForInterrupt() {
+  const uint64_t before = delivered_;
+  Deliver();
+  if (delivered_ != before) return;
+  PumpIfDue();
+  if (delivered_ == before) NotePoll();
+}
+
+uint8_t SerialBoard::inb(uint16_t port) {
+  uint8_t value = 0xFF;
+  if (port == pic_port::kMasterCommand || port == pic_port::kMasterMask) {
+    value = master_.read(port & 1);
+  } else if (port == pic_port::kSlaveCommand || port == pic_port::kSlaveMask) {
+    value = slave_.read(port & 1);
+  } else if (const int i = UartAt(port); i >= 0) {
+    if (!in_use_[i]) {
+      in_use_[i] = true;
+      lines_.line(i + 1);
+      last_pump_ms_ = ~uint64_t{0};
+    }
+    PumpIfDue();
+    const int offset = port - cards_[i].base;
+    value = uarts_[i].read(offset);
+    // Status reads are how a program polls its line.
+    if (offset == uart_reg::kLineStatus || offset == uart_reg::kModemStatus) NotePoll();
+  }
+  Deliver();
+  return value;
+}
+
+void SerialBoard::outb(uint16_t port, uint8_t value) {
+  if (port == pic_port::kMasterCommand || port == pic_port::kMasterMask) {
+    master_.write(port & 1, value);
+  } else if (port == pic_port::kSlaveCommand || port == pic_port::kSlaveMask) {
+    slave_.write(port & 1, value);
+    UpdateCascade();
+  } else if (const int i = UartAt(port); i >= 0) {
+    if (!in_use_[i]) {
+      in_use_[i] = true;
+      lines_.line(i + 1);
+      last_pump_ms_ = ~uint64_t{0};
+    }
+    uarts_[i].write(port - cards_[i].base, value);
+  }
+  Deliver();
+}
+
+uint8_t inb(uint16_t port) {
+  SerialBoard* board = TheMachine().serial;
+  return board != nullptr ? board->inb(port) : 0xFF;
+}
+
+void outb(uint16_t port, uint8_t value) {
+  if (SerialBoard* board = TheMachine().serial) board->outb(port, value);
+}
+
+void cli() {
+  if (SerialBoard* board = TheMachine().serial) board->cli();
+}
+
+void sti() {
+  if (SerialBoard* board = TheMachine().serial) board->sti();
+}
+
+bool SaveInterrupts() {
+  SerialBoard* board = TheMachine().serial;
+  return board == nullptr || board->interrupts_on();
+}
+
+void RestoreInterrupts(bool were_on) {
+  if (were_on) {
+    sti();
+  } else {
+    cli();
+  }
+}
+
+InterruptHandler getvect(uint8_t vector) {
+  SerialBoard* board = TheMachine().serial;
+  return board != nullptr ? board->getvect(vector) : nullptr;
+}
+
+void setvect(uint8_t vector, InterruptHandler handler) {
+  if (SerialBoard* board = TheMachine().serial) board->setvect(vector, handler);
+}
+
+void WaitForInterrupt() {
+  if (SerialBoard* board = TheMachine().serial) {
+    board->WaitForInterrupt();
+  } else {
+    NotePoll();
+  }
+}
+
+}  // namespace pc

@@ -1,0 +1,98 @@
+// The PC's serial hardware: four 8250 UARTs at the COM port addresses, the master and slave
+// 8259 interrupt controllers, the interrupt vector table and the processor's interrupt flag.
+// Interrupts reach their handler only at defined points: when the flag is set again, at port
+// access and at the idle call; never from another thread.
+#pragma once
+
+#include <array>
+#include <cstdint>
+
+#include "platform/pic8259.h"
+#include "platform/serial_lines.h"
+#include "platform/uart8250.h"
+
+namespace pc {
+
+using InterruptHandler = void (*)();
+
+// Port addresses of the interrupt controllers.
+namespace pic_port {
+constexpr uint16_t kMasterCommand = 0x20;
+constexpr uint16_t kMasterMask = 0x21;
+constexpr uint16_t kSlaveCommand = 0xA0;
+constexpr uint16_t kSlaveMask = 0xA1;
+}  // namespace pic_port
+
+// The cards as they are jumpered: base address and IRQ line of COM1 to COM4.
+struct ComCard {
+  uint16_t base = 0;
+  uint8_t irq = 0;
+};
+constexpr std::array<ComCard, kComPorts> kStandardComCards{
+    {{0x3F8, 4}, {0x2F8, 3}, {0x3E8, 4}, {0x2E8, 3}}};
+
+constexpr int kCascadeLine = 2;  // the slave's output enters the master here
+
+class SerialBoard {
+ public:
+  explicit SerialBoard(SerialLines& lines,
+                       const std::array<ComCard, kComPorts>& cards = kStandardComCards);
+  SerialBoard(const SerialBoard&) = delete;
+  SerialBoard& operator=(const SerialBoard&) = delete;
+
+  uint8_t inb(uint16_t port);
+  void outb(uint16_t port, uint8_t value);
+
+  void cli() { interrupts_on_ = false; }
+  void sti();
+  bool interrupts_on() const { return interrupts_on_; }
+
+  InterruptHandler getvect(uint8_t vector) const { return vectors_[vector]; }
+  void setvect(uint8_t vector, InterruptHandler handler) { vectors_[vector] = handler; }
+
+  // The idle call: brings line input into the UARTs and delivers what is pending.
+  void Poll();
+  // A wait loop's pass: delivers what is pending, and when nothing was, notes an idle poll.
+  void WaitForInterrupt();
+
+  Uart8250& uart(int port) { return uarts_[port - 1]; }
+  Pic8259& master() { return master_; }
+  Pic8259& slave() { return slave_; }
+  uint64_t interrupts_delivered() const { return delivered_; }
+
+ private:
+  int UartAt(uint16_t port) const;
+  void UpdateIrqLine(int irq);
+  void UpdateCascade();
+  int AcknowledgeNext();
+  void Deliver();
+  void PumpLine(int port);
+  void PumpIfDue();
+
+  SerialLines& lines_;
+  std::array<ComCard, kComPorts> cards_;
+  std::array<Uart8250, kComPorts> uarts_;
+  std::array<bool, kComPorts> in_use_{};  // the program has touched this UART
+  Pic8259 master_{0x08, 0xB8};            // the BIOS leaves timer, keyboard, cascade and floppy on
+  Pic8259 slave_{0x70, 0xFF};
+  std::array<InterruptHandler, 256> vectors_{};
+  bool interrupts_on_ = true;
+  bool delivering_ = false;
+  uint64_t delivered_ = 0;
+  uint64_t last_pump_ms_ = ~uint64_t{0};
+};
+
+// The processor's view, through the installed machine. Without a serial board, ports read
+// FFh (nothing on the bus) and writes go nowhere.
+uint8_t inb(uint16_t port);
+void outb(uint16_t port, uint8_t value);
+void cli();
+void sti();
+// pushf/cli ... popf: the flag as it was, to be put back by RestoreInterrupts.
+bool SaveInterrupts();
+void RestoreInterrupts(bool were_on);
+InterruptHandler getvect(uint8_t vector);
+void setvect(uint8_t vector, InterruptHandler handler);
+void WaitForInterrupt();
+
+}  // namespace pc

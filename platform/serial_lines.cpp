@@ -1,0 +1,30 @@
+#include "platform/serial_lines.h"
+
+namespace pc {
+
+void SerialLines::Attach(int port, LineBackend* line) {
+  if (port < 1 || port > kComPorts) return;
+  lines_[port - 1] = line;
+  tried_[port - 1] = true;
+}
+
+LineBackend* SerialLines::line(int port) {
+  if (port < 1 || port > kComPorts) return nullptr;
+  const int i = port - 1;
+  if (!tried_[i]) {
+    tried_[i] = true;
+    if (factory_) {
+      owned_[i] = factory_(port);
+      lines_[i] = owned_[i].get();
+      if (lines_[i] != nullptr && opened_) opened_(*lines_[i]);
+    }
+  }
+  return lines_[i];
+}
+
+LineBackend* SerialLines::open_line(int port) const {
+  if (port < 1 || port > kComPorts) return nullptr;
+  return lines_[port - 1];
+}
+
+}  // namespace pc
