@@ -2,10 +2,32 @@
 // driver, and the door-level operations that output, input and the exit procedure use.
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <string_view>
 
 namespace dl {
+
+enum class PortDriver { kFossil, kInternal };
+
+// The layer's module-wide state, as it is when the program loads.
+struct PortLayerState {
+  PortDriver driver = PortDriver::kInternal;
+  uint8_t current_port = 1;      // COM number given to the last OpenPort
+  uint16_t receive_size = 2048;  // internal driver's rings
+  uint16_t send_size = 2048;
+  bool open_result = false;  // result of the last OpenPort
+};
+PortLayerState& PortLayer();
+// Back to the state at load (the FOSSIL port index included).
+void ResetPortLayerForTests();
+
+struct DefaultPort {
+  uint16_t base = 0;
+  uint8_t irq = 0;
+};
+constexpr std::array<DefaultPort, 4> kDefaultPortTable{
+    {{0x3F8, 4}, {0x2F8, 3}, {0x3E8, 4}, {0x2E8, 3}}};
 
 void SelectFossil();
 void SelectInternal();
@@ -18,7 +40,9 @@ bool ByteWaiting();
 void DrainOutput();
 void ClosePort(uint8_t port);
 
+// PortBase and PortIrq of the session get the default table.
 void GetDefaultPorts();
+// The internal driver takes PortBase and PortIrq of the session.
 void SetDriverPorts();
 
 // Sends each character of the text to the caller, in order; nothing when the session is local.
@@ -27,17 +51,5 @@ void SendRemote(std::string_view text);
 bool RemoteKey(uint8_t& key);
 // Drains and releases the session port without lowering DTR.
 void ShutdownPort();
-
-// Test seam: a stand-in for the caller's line. While one is installed, SendRemote hands it every
-// byte and RemoteKey, ByteWaiting and CarrierPresent ask it instead of the driver.
-class RemoteLineForTests {
- public:
-  virtual ~RemoteLineForTests() = default;
-  virtual void Sent(uint8_t byte) = 0;
-  virtual bool ByteWaiting() = 0;
-  virtual uint8_t TakeByte() = 0;
-  virtual bool Carrier() = 0;
-};
-void SetRemoteLineForTests(RemoteLineForTests* line);
 
 }  // namespace dl
