@@ -36,6 +36,20 @@ uint16_t FinishOpen(SharedTextFile& file, uint16_t result, pc::DosHandle handle,
   return result;
 }
 
+// Bytes after an end marker are no text; left there, they would turn into a line of their
+// own after the appended text. A write of nothing ends the file at the pointer.
+void DropAfterTextEnd(pc::DosHandle handle) {
+  uint32_t position = 0;
+  uint32_t size = 0;
+  pc::dos().Seek(handle, 0, pc::SeekOrigin::kCurrent, position);
+  pc::dos().Seek(handle, 0, pc::SeekOrigin::kEnd, size);
+  pc::dos().Seek(handle, static_cast<int32_t>(position), pc::SeekOrigin::kStart, position);
+  if (position < size) {
+    uint16_t done = 0;
+    pc::dos().Write(handle, nullptr, 0, done);
+  }
+}
+
 void CloseIfOpen(SharedTextFile& file) {
   if (file.mode != SharedTextMode::kClosed) Close(file);
 }
@@ -101,12 +115,17 @@ uint16_t Append(SharedTextFile& file) {
   SetShareMode(ReadWriteCompat);
   pc::DosHandle handle = pc::kNoHandle;
   uint16_t result = pc::dos().Open(file.name, CurrentOpenMode(), handle);
+  if (result == kFileNotFound) {
+    // Only a missing file is created, and only while it is still missing: a file that another
+    // node has just made, or that it holds against us, is never emptied by an appender.
+    result = pc::dos().CreateNew(file.name, 0, handle);
+    if (result == pc::dos_error::kFileExists) {
+      result = pc::dos().Open(file.name, CurrentOpenMode(), handle);
+    }
+  }
   if (result == kOk) {
     FindTextEnd(handle);
-  } else if (result == kFileNotFound) {
-    // Only a missing file is created. A file refused because another node holds it is left
-    // alone: creating it the moment that node lets go would empty it.
-    result = pc::dos().Create(file.name, 0, handle);
+    DropAfterTextEnd(handle);
   }
   return FinishOpen(file, result, handle, SharedTextMode::kOutput);
 }

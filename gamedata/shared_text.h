@@ -36,7 +36,8 @@ struct SharedTextFile {
 void AssignShared(SharedTextFile& file, std::string_view name);
 
 // Open for reading (ReadDenyNone), create (emptying an existing file) and open for appending
-// (compatibility mode, after the last character of text; a missing file is created). Each
+// (compatibility mode, after the last character of text, dropping what follows an end marker;
+// a missing file is created, an existing one never emptied). Each
 // answers 0 or the DOS error, which LastDosError keeps too, and leaves ReadWriteCompat in force.
 // An open file is closed first.
 uint16_t Reset(SharedTextFile& file);

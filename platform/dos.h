@@ -84,6 +84,13 @@ class Dos {
   virtual DosVersion Version() = 0;                       // 30h
   // The running program's full path in DOS form with its DOS name ("C:\SRV\GAME\DOCKLOG.EXE").
   virtual std::string ProgramPath() = 0;
+
+  // 5Bh: creates a file only when it is not there yet; 80 when it is.
+  virtual uint16_t CreateNew(std::string_view path, uint8_t attributes, DosHandle& handle) {
+    uint8_t existing = 0;
+    if (GetAttributes(path, existing) == dos_error::kOk) return dos_error::kFileExists;
+    return Create(path, attributes, handle);
+  }
 };
 
 }  // namespace pc

@@ -235,17 +235,34 @@ uint16_t RealDos::Open(std::string_view path, uint8_t mode, DosHandle& handle) {
 }
 
 uint16_t RealDos::Create(std::string_view path, uint8_t attributes, DosHandle& handle) {
+  return MakeFile(path, attributes, false, handle);
+}
+
+uint16_t RealDos::CreateNew(std::string_view path, uint8_t attributes, DosHandle& handle) {
+  return MakeFile(path, attributes, true, handle);
+}
+
+uint16_t RealDos::MakeFile(std::string_view path, uint8_t attributes, bool only_new,
+                           DosHandle& handle) {
   handle = kNoHandle;
   Resolved resolved;
   if (const uint16_t r = Resolve(path, resolved); r != kOk) return r;
   struct stat st {};
-  if (resolved.exists && ::stat(resolved.linux_path.c_str(), &st) == 0) {
-    if (S_ISDIR(st.st_mode) || ReadOnlyMode(st)) return kAccessDenied;
+  if (resolved.exists) {
+    if (only_new) return kFileExists;
+    if (::stat(resolved.linux_path.c_str(), &st) == 0 &&
+        (S_ISDIR(st.st_mode) || ReadOnlyMode(st))) {
+      return kAccessDenied;
+    }
   }
   DosHandle slot = kNoHandle;
   if (const uint16_t r = FreeHandle(slot); r != kOk) return r;
-  const int fd = ::open(resolved.linux_path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0666);
-  if (fd < 0) return errno == ENOENT ? kPathNotFound : FromErrno(errno);
+  const int flags = O_RDWR | O_CREAT | O_CLOEXEC | (only_new ? O_EXCL : 0);
+  const int fd = ::open(resolved.linux_path.c_str(), flags, 0666);
+  if (fd < 0) {
+    if (errno == EEXIST) return kFileExists;
+    return errno == ENOENT ? kPathNotFound : FromErrno(errno);
+  }
   // Emptied only once it is ours: a file that another open keeps from us stays whole.
   const ShareClass share{ShareAccess::kReadWrite, ShareMode::kCompat};
   if (const uint16_t r = Adopt(fd, share, false, slot); r != kOk) return r;

@@ -40,6 +40,7 @@ class RealDos final : public Dos {
   RealDos& operator=(const RealDos&) = delete;
 
   uint16_t Create(std::string_view path, uint8_t attributes, DosHandle& handle) override;
+  uint16_t CreateNew(std::string_view path, uint8_t attributes, DosHandle& handle) override;
   uint16_t Open(std::string_view path, uint8_t mode, DosHandle& handle) override;
   uint16_t Close(DosHandle handle) override;
   uint16_t Read(DosHandle handle, void* buffer, uint16_t count, uint16_t& done) override;
@@ -80,6 +81,7 @@ class RealDos final : public Dos {
   OpenFile* FileOf(DosHandle handle);
   uint16_t FreeHandle(DosHandle& handle) const;
   uint16_t Adopt(int fd, ShareClass share, bool read_only, DosHandle handle);
+  uint16_t MakeFile(std::string_view path, uint8_t attributes, bool only_new, DosHandle& handle);
   void NoteTextEnd(OpenFile& file);
   void CatchUpWithAppenders(OpenFile& file);
   bool GuardedElsewhere(const OpenFile& file) const;
