@@ -1,6 +1,5 @@
 #include "igm/docklog_flow.h"
 
-#include "comm/port_layer.h"
 #include "door/host_session.h"
 #include "door/output.h"
 #include "door/session_info.h"
@@ -11,7 +10,6 @@
 #include "igm/main_menu.h"
 #include "igm/missing_game.h"
 #include "igm/random.h"
-#include "igm/report.h"
 #include "platform/halt.h"
 
 namespace dl {
@@ -19,7 +17,6 @@ namespace dl {
 void RunDocklog() {
   ProgramName() = kDocklogProgramName;
   StartSession();
-  DoorTitle() = kDocklogTitle;
   RouteLoaderMessages();
   LoadTrader(PlayerNumber());
   LoadShipFile();
