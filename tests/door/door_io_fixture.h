@@ -1,0 +1,128 @@
+// A fake machine for the door's output and input: fake clock, idle, keyboard, a headless text
+// screen, and a caller on COM1 reached through a FOSSIL driver.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <deque>
+#include <stdexcept>
+#include <string>
+#include <string_view>
+
+#include "comm/fossil.h"
+#include "comm/port_layer.h"
+#include "door/ansi_colour.h"
+#include "door/key_input.h"
+#include "door/local_ansi.h"
+#include "door/output.h"
+#include "door/session_info.h"
+#include "platform/clock.h"
+#include "platform/fossil_service.h"
+#include "platform/idle.h"
+#include "platform/keyboard.h"
+#include "platform/line_backend.h"
+#include "platform/machine.h"
+#include "platform/serial_lines.h"
+#include "platform/text_screen_memory.h"
+
+namespace dl {
+
+// The caller's end of COM1: records what the door sent and feeds what the caller types.
+class FakeCallerLine final : public pc::LineBackend {
+ public:
+  explicit FakeCallerLine(pc::FakeClock& clock) : clock_(clock) {}
+  pc::LineRead Read(uint8_t& byte) override {
+    if (incoming.empty()) {
+      // A test that scripted too few keys would otherwise wait for ever.
+      if (clock_.MonotonicMs() > kGiveUpMs) throw std::runtime_error("the caller typed nothing");
+      return pc::LineRead::kNothingYet;
+    }
+    byte = incoming.front();
+    incoming.pop_front();
+    return pc::LineRead::kByte;
+  }
+  void Write(const uint8_t* data, size_t size) override {
+    sent.append(reinterpret_cast<const char*>(data), size);
+  }
+  bool Carrier() override { return carrier; }
+  bool ClearToSend() override { return true; }
+  int WakeFd() const override { return -1; }
+  void Type(std::string_view text) {
+    for (char c : text) incoming.push_back(static_cast<uint8_t>(c));
+  }
+
+  std::string sent;
+  std::deque<uint8_t> incoming;
+  bool carrier = true;
+
+ private:
+  static constexpr uint64_t kGiveUpMs = 60 * 60 * 1000;
+  pc::FakeClock& clock_;
+};
+
+// A remote ANSI caller at 10:00:00, start-up done: colours on, echo on, grey on blue.
+class DoorIoTest : public ::testing::Test {
+ protected:
+  DoorIoTest() : idle_(clock_), line_(clock_), scope_(MakeMachine()) {
+    Session() = SessionInfo{};
+    Session().Graphics = 3;
+    Session().ColourOn = true;
+    DoorOutput() = OutputState{};
+    DoorInput() = InputState{};
+    Colours() = ColourState{};
+    Colours().ColourOutputOn = true;
+    screen_.SetWindow(pc::Window{1, 1, 80, 24});
+    screen_.SetTextAttr(0x17);
+    ResetEcho();
+    DoorOutput().EchoOn = true;
+    DoorInput().StackingOn = true;
+    lines_.Attach(1, &line_);
+    SelectFossil();
+    FossilPortIndex() = 0;
+  }
+  ~DoorIoTest() override {
+    SelectInternal();
+    Session() = SessionInfo{};
+    DoorOutput() = OutputState{};
+    DoorInput() = InputState{};
+    Colours() = ColourState{};
+  }
+
+  // What the local door window shows on a row, trailing blanks dropped.
+  std::string LocalRow(int row) const {
+    std::string text;
+    for (int col = 1; col <= pc::kScreenColumns; ++col)
+      text += static_cast<char>(screen_.CharAt(col, row));
+    return text.substr(0, text.find_last_not_of(' ') + 1);
+  }
+  // Takes what was sent so far.
+  std::string TakeSent() {
+    std::string sent = line_.sent;
+    line_.sent.clear();
+    return sent;
+  }
+  void PressLocal(uint8_t ch, uint8_t scan = 0) { keyboard_.Push(pc::KeyEvent{ch, scan}); }
+
+  pc::FakeClock clock_{10, 0, 0};
+  pc::FakeIdle idle_;
+  pc::FakeKeyboard keyboard_;
+  pc::MemoryTextScreen screen_;
+  FakeCallerLine line_;
+  pc::SerialLines lines_;
+  pc::FossilService fossil_{lines_, true};
+
+ private:
+  pc::Machine MakeMachine() {
+    pc::Machine machine;
+    machine.clock = &clock_;
+    machine.idle = &idle_;
+    machine.keyboard = &keyboard_;
+    machine.screen = &screen_;
+    machine.fossil = &fossil_;
+    return machine;
+  }
+  pc::MachineScope scope_;
+};
+
+}  // namespace dl
