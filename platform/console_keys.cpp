@@ -129,7 +129,7 @@ KeyEvent KeyParser::NextKey() {
 }
 
 void KeyParser::Tick(uint64_t now_ms) {
-  if (state_ != State::kGround && state_ != State::kUtf8 && now_ms - since_ms_ >= kEscTimeoutMs) {
+  if (state_ != State::kGround && now_ms - since_ms_ >= kEscTimeoutMs) {
     Flush();
   }
 }
@@ -163,6 +163,7 @@ void KeyParser::Feed(uint8_t byte, uint64_t now_ms) {
       (state_ == State::kCsi || state_ == State::kCsiBracket || state_ == State::kSs3)) {
     Flush();
   }
+  const State before = state_;
   switch (state_) {
     case State::kGround:
       Ground(byte);
@@ -248,7 +249,8 @@ void KeyParser::Feed(uint8_t byte, uint64_t now_ms) {
       }
       break;
   }
-  if (byte == kEscByte) since_ms_ = now_ms;
+  // The time-out runs from the last step of a sequence (and from every ESC).
+  if (state_ != before || byte == kEscByte) since_ms_ = now_ms;
 }
 
 void KeyParser::Ground(uint8_t byte) {
