@@ -20,7 +20,9 @@ int console_out = -1;
 volatile sig_atomic_t raw_on = 0;
 bool handlers_installed = false;
 
-constexpr int kFatalSignals[] = {SIGSEGV, SIGABRT, SIGBUS, SIGFPE};
+// Signals that end the program at once; SIGINT and SIGQUIT can only come from kill here, since
+// the keys that make them are plain keys in raw mode.
+constexpr int kFatalSignals[] = {SIGSEGV, SIGABRT, SIGBUS, SIGFPE, SIGILL, SIGINT, SIGQUIT};
 
 void WriteAll(int fd, const char* data, size_t size) {
   while (size > 0) {
@@ -49,7 +51,12 @@ void InstallHandlers() {
   action.sa_handler = OnFatalSignal;
   action.sa_flags = SA_RESETHAND;
   sigemptyset(&action.sa_mask);
-  for (int signal_number : kFatalSignals) sigaction(signal_number, &action, nullptr);
+  for (int signal_number : kFatalSignals) {
+    struct sigaction current {};
+    sigaction(signal_number, nullptr, &current);
+    if (current.sa_handler == SIG_IGN) continue;  // ignored by whoever started us: stays so
+    sigaction(signal_number, &action, nullptr);
+  }
   std::atexit(AtExit);
 }
 
