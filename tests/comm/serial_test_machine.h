@@ -1,0 +1,65 @@
+// A machine for the serial tests: fake clock and idle, the serial board with fake lines on COM1
+// and COM3, a loaded FOSSIL whose calls are recorded, and every driver back at its load state.
+#pragma once
+
+#include <vector>
+
+#include "comm/port_layer.h"
+#include "comm/uart_driver.h"
+#include "door/session_info.h"
+#include "platform/clock.h"
+#include "platform/fossil_service.h"
+#include "platform/halt.h"
+#include "platform/idle.h"
+#include "platform/line_fake.h"
+#include "platform/machine.h"
+#include "platform/serial_board.h"
+
+namespace dl {
+
+class SerialTestMachine {
+ public:
+  SerialTestMachine()
+      : idle_(clock_), board_(lines_), fossil_(lines_, true), scope_(MakeMachine()) {
+    lines_.Attach(1, &com1_);
+    lines_.Attach(3, &com3_);
+    fossil_.set_call_observer([this](const pc::Registers& regs) { calls_.push_back(regs); });
+    pc::SetHaltThrowsForTests(true);
+    pc::ClearExitProcsForTests();
+    UartResetForTests();
+    ResetPortLayerForTests();
+    Session() = SessionInfo{};
+    GetDefaultPorts();
+    SetDriverPorts();
+  }
+  ~SerialTestMachine() { pc::SetHaltThrowsForTests(false); }
+
+  // The function numbers (AH) of the FOSSIL calls so far, with their DX.
+  std::vector<std::pair<uint8_t, uint16_t>> FossilCalls() const {
+    std::vector<std::pair<uint8_t, uint16_t>> calls;
+    for (const pc::Registers& regs : calls_) calls.emplace_back(regs.ah(), regs.dx);
+    return calls;
+  }
+
+ protected:
+  pc::Machine MakeMachine() {
+    pc::Machine machine;
+    machine.clock = &clock_;
+    machine.idle = &idle_;
+    machine.serial = &board_;
+    machine.fossil = &fossil_;
+    return machine;
+  }
+
+  pc::FakeClock clock_;
+  pc::FakeIdle idle_;
+  pc::FakeLine com1_;
+  pc::FakeLine com3_;
+  pc::SerialLines lines_;
+  pc::SerialBoard board_;
+  pc::FossilService fossil_;
+  pc::MachineScope scope_;
+  std::vector<pc::Registers> calls_;
+};
+
+}  // namespace dl
