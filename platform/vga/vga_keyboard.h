@@ -1,0 +1,27 @@
+// The scroller machine's keyboard: keys typed into the window, and bytes waiting on the terminal.
+// Asking whether a key waits reads nothing from the terminal, so a key the program leaves unread
+// is still there for the shell when the program ends.
+#pragma once
+
+#include "platform/keyboard.h"
+#include "platform/vga/vga_window.h"
+
+namespace pc {
+
+class VgaKeyboard final : public Keyboard {
+ public:
+  // in_fd -1: no terminal; window may be null.
+  VgaKeyboard(int in_fd, VgaWindow* window) : in_fd_(in_fd), window_(window) {}
+
+  // A terminal at its end (or hung up) counts as a key: nothing more can come from it.
+  bool KeyWaiting() override;
+  // One byte from the terminal as the character, or the window's key.
+  KeyEvent ReadKey() override;
+
+ private:
+  bool TerminalWaiting();
+  int in_fd_;
+  VgaWindow* window_;
+};
+
+}  // namespace pc
