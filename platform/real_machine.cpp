@@ -6,7 +6,10 @@
 
 #include "platform/console_setup.h"
 #include "platform/dos_real.h"
+#include "platform/fossil_service.h"
 #include "platform/halt.h"
+#include "platform/serial_board.h"
+#include "platform/serial_setup.h"
 
 namespace pc {
 
@@ -24,6 +27,15 @@ RealMachine::RealMachine(const RealMachineOptions& options) {
   machine_.speaker = &console_->speaker();
   dos_ = std::make_unique<RealDos>(options.dos_program_name);
   machine_.dos = dos_.get();
+  // COM1-COM4 and the FOSSIL share the lines; each is opened when the program first uses it.
+  lines_ = std::make_unique<SerialLines>(OpenComLine);
+  lines_->set_opened_callback([this](LineBackend& line) {
+    if (line.WakeFd() >= 0) idle_.AddWakeFd(line.WakeFd());
+  });
+  serial_ = std::make_unique<SerialBoard>(*lines_);
+  fossil_ = std::make_unique<FossilService>(*lines_, FossilLoadedFromEnvironment());
+  machine_.serial = serial_.get();
+  machine_.fossil = fossil_.get();
   scope_ = std::make_unique<MachineScope>(machine_);
   InstallTerminationSignals();
 }

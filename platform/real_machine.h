@@ -13,6 +13,9 @@ namespace pc {
 
 class Console;
 class RealDos;
+class SerialLines;
+class SerialBoard;
+class FossilService;
 
 struct RealMachineOptions {
   // False when a caller's line is on stdin/stdout: the console is then headless unless
@@ -37,6 +40,9 @@ class RealMachine {
   Machine machine_;
   std::unique_ptr<Console> console_;
   std::unique_ptr<RealDos> dos_;
+  std::unique_ptr<SerialLines> lines_;
+  std::unique_ptr<SerialBoard> serial_;
+  std::unique_ptr<FossilService> fossil_;
   std::unique_ptr<MachineScope> scope_;
 };
 

@@ -1,0 +1,17 @@
+// The real machine's serial configuration: the line of each COM port from PC_COM1..PC_COM4 and
+// whether a FOSSIL driver is loaded (PC_FOSSIL=1).
+#pragma once
+
+#include <memory>
+
+#include "platform/line_backend.h"
+
+namespace pc {
+
+// Opens the line of COM port 1-4 as its variable says; a text that is not understood gives a
+// line without carrier, and a note on standard error.
+std::unique_ptr<LineBackend> OpenComLine(int port);
+
+bool FossilLoadedFromEnvironment();
+
+}  // namespace pc
