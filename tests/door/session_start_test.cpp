@@ -1,0 +1,322 @@
+// Start-up as a whole: which source wins for every setting, the port opened or not, the
+// FOSSIL that does not answer, and the state the rest of the door finds afterwards.
+#include "door/session_start.h"
+
+#include <gtest/gtest.h>
+
+#include <array>
+#include <string>
+#include <vector>
+
+#include "comm/port_layer.h"
+#include "comm/uart_driver.h"
+#include "door/ansi_colour.h"
+#include "door/host_session.h"
+#include "door/key_input.h"
+#include "door/output.h"
+#include "door/status_line.h"
+#include "platform/fossil_service.h"
+#include "platform/line_fake.h"
+#include "platform/serial_board.h"
+#include "platform/serial_lines.h"
+#include "session_files_fixture.h"
+
+namespace dl {
+namespace {
+
+// The game directory of SessionFiles with a serial board whose four lines are fakes, and a
+// FOSSIL driver loaded or not.
+class StartupMachine {
+ public:
+  explicit StartupMachine(bool fossil_loaded = false)
+      : board_(AttachLines()), fossil_(lines_, fossil_loaded) {
+    pc::TheMachine().serial = &board_;
+    pc::TheMachine().fossil = &fossil_;
+    ResetPortLayerForTests();
+    UartResetForTests();
+  }
+  ~StartupMachine() {
+    if (Session().PortOpened) ShutdownPort();
+    ResetPortLayerForTests();
+    UartResetForTests();
+    pc::TheMachine().serial = nullptr;
+    pc::TheMachine().fossil = nullptr;
+  }
+
+  SessionFiles& files() { return files_; }
+  pc::SerialBoard& board() { return board_; }
+  pc::FakeLine& line(int port) { return fake_lines_[static_cast<size_t>(port - 1)]; }
+
+ private:
+  pc::SerialLines& AttachLines() {
+    for (int port = 1; port <= 4; ++port) {
+      lines_.Attach(port, &fake_lines_[static_cast<size_t>(port - 1)]);
+    }
+    return lines_;
+  }
+
+  SessionFiles files_;
+  std::array<pc::FakeLine, 4> fake_lines_;
+  pc::SerialLines lines_;
+  pc::SerialBoard board_;
+  pc::FossilService fossil_;
+};
+
+std::string Info(int port, int baud, int minutes = 30, int graphics = 2) {
+  return HostSessionText({"5", std::to_string(port), std::to_string(baud), std::to_string(minutes),
+                          std::to_string(graphics)});
+}
+
+TEST(StartSession, PrecedenceOfTheSources) {
+  struct Case {
+    std::string note;
+    std::vector<std::string> args;
+    std::string node_file;  // written as NODE<n>.DAT of the node given
+    std::string info;
+    uint8_t node;
+    bool local;
+    uint8_t com_port;
+    int32_t baud;
+    int32_t locked;
+    std::string drop_path;
+    uint16_t port1_base;
+    uint8_t port1_irq;
+  };
+  const Case cases[] = {
+      {"/L makes a session local even with a port",
+       {"3", "/l"},
+       "",
+       Info(2, 38400),
+       3,
+       true,
+       2,
+       38400,
+       0,
+       "",
+       0x3F8,
+       4},
+      {"port 0 makes it local", {"3"}, "COMPORT 2\r\n", Info(0, 0), 3, true, 0, 0, 0, "", 0x3F8, 4},
+      {"the session file's port beats COMPORT and /C",
+       {"/C3", "3"},
+       "COMPORT 4\r\n",
+       Info(1, 2400),
+       3,
+       false,
+       1,
+       2400,
+       0,
+       "",
+       0x3F8,
+       4},
+      {"/B locks", {"/B19200", "2"}, "", Info(1, 2400), 2, false, 1, 2400, 19200, "", 0x3F8, 4},
+      {"LOCKBAUD beats /B",
+       {"/B19200", "2"},
+       "LOCKBAUD 57600\r\n",
+       Info(1, 2400),
+       2,
+       false,
+       1,
+       2400,
+       57600,
+       "",
+       0x3F8,
+       4},
+      {"BBSDROP beats /P",
+       {"/Pc:\\one", "2"},
+       "BBSDROP c:\\two\r\n",
+       Info(0, 0),
+       2,
+       true,
+       0,
+       0,
+       0,
+       "C:\\TWO\\",
+       0x3F8,
+       4},
+      {"/P alone", {"/pc:\\bbs", "2"}, "", Info(0, 0), 2, true, 0, 0, 0, "C:\\BBS\\", 0x3F8, 4},
+      {"PORT1 without NOOPEN gives way to the defaults",
+       {"4"},
+       "PORT1 2E8 5\r\n",
+       Info(0, 0),
+       4,
+       true,
+       0,
+       0,
+       0,
+       "",
+       0x3F8,
+       4},
+      {"PORT1 with NOOPEN is kept",
+       {"4"},
+       "NOOPEN\r\nPORT1 2E8 5\r\n",
+       Info(0, 0),
+       4,
+       true,
+       0,
+       0,
+       0,
+       "",
+       0x2E8,
+       5},
+      {"an unknown switch changes nothing",
+       {"/X", "4"},
+       "",
+       Info(0, 0),
+       4,
+       true,
+       0,
+       0,
+       0,
+       "",
+       0x3F8,
+       4},
+      {"no arguments: node 0 and INFO.0", {}, "", Info(0, 0), 0, true, 0, 0, 0, "", 0x3F8, 4},
+  };
+  for (const Case& c : cases) {
+    StartupMachine machine;
+    SessionFiles& files = machine.files();
+    if (c.node != 0) files.Write("NODE" + std::to_string(c.node) + ".DAT", c.node_file);
+    files.Write("INFO." + std::to_string(c.node), c.info);
+    files.Args(c.args);
+    StartSession();
+    const SessionInfo& s = Session();
+    EXPECT_EQ(s.NodeNumber, c.node) << c.note;
+    EXPECT_EQ(s.Local, c.local) << c.note;
+    EXPECT_EQ(s.PortOpened, !c.local) << c.note;
+    EXPECT_EQ(s.ComPort, c.com_port) << c.note;
+    EXPECT_EQ(s.BaudRate, c.baud) << c.note;
+    EXPECT_EQ(s.LockedBaud, c.locked) << c.note;
+    EXPECT_EQ(s.DropPath.view(), c.drop_path) << c.note;
+    EXPECT_EQ(s.PortBase[0], c.port1_base) << c.note;
+    EXPECT_EQ(s.PortIrq[0], c.port1_irq) << c.note;
+    EXPECT_EQ(PlayerNumber(), 5) << c.note;
+    if (!c.local) {
+      const int32_t speed = c.locked != 0 ? c.locked : c.baud;
+      EXPECT_EQ(machine.board().uart(c.com_port).divisor(), 115200 / speed) << c.note;
+    }
+  }
+}
+
+TEST(StartSession, LeavesTheDoorReady) {
+  StartupMachine machine;
+  SessionFiles& files = machine.files();
+  files.Write("NODE1.DAT", "STATUS OFF\r\nSTATFORE 14\r\n");
+  files.Write("INFO.1", Info(0, 0, 45, 2));
+  files.Args({"1"});
+  files.game().clock().Set(21, 7, 33, 50);
+  Session().ExtraMinutes = 9;
+  Session().UserFirstName = "john";
+  DoorInput().PushedBackKey = 'x';
+  DoorInput().StackedCommands = "A;B";
+  DoorOutput().LinesSincePause = 17;
+  StartSession();
+  const SessionInfo& s = Session();
+  EXPECT_TRUE(s.StatusLineOn);  // whatever STATUS said
+  EXPECT_EQ(s.StatusFore, 14);
+  EXPECT_EQ(s.StatusBack, 1);
+  EXPECT_EQ(s.TimeLeft, 45);
+  EXPECT_EQ(s.ExtraMinutes, 0);
+  EXPECT_EQ(s.UserFirstName.view(), "JOHN");
+  EXPECT_EQ(s.StartTime, (std::array<uint16_t, 3>{21, 7, 33}));
+  EXPECT_EQ(DoorInput().PushedBackKey, 0);
+  EXPECT_TRUE(DoorInput().StackedCommands.empty());
+  EXPECT_TRUE(DoorInput().StackingOn);
+  EXPECT_EQ(DoorOutput().LinesSincePause, 1);
+  EXPECT_TRUE(DoorOutput().EchoOn);
+  EXPECT_TRUE(Colours().ColourOutputOn);
+  EXPECT_EQ(Colours().CurrentFore, 7);
+  EXPECT_EQ(Colours().CurrentBack, 1);
+  EXPECT_EQ(StatusLine().StatusRow, 25);
+  EXPECT_TRUE(StatusLine().StatusNeedsRedraw);
+  // local output stays above the status line, light grey on blue
+  const pc::Window window = files.screen().GetWindow();
+  EXPECT_EQ(window.top, 1);
+  EXPECT_EQ(window.bottom, 24);
+  EXPECT_EQ(files.screen().TextAttr(), 0x17);
+}
+
+TEST(StartSession, TerminalLevelThreeSendsTheInitialColours) {
+  for (int graphics : {2, 3}) {
+    StartupMachine machine;
+    machine.files().Write("NODE2.DAT", "");
+    machine.files().Write("INFO.2", Info(2, 9600, 30, graphics));
+    machine.files().Args({"2"});
+    EXPECT_EQ(ExitCodeOf([] { StartSession(); }), -1);
+    machine.board().Poll();
+    const std::string sent = machine.line(2).Take();
+    if (graphics == 3) {
+      EXPECT_NE(sent.find("\x1b["), std::string::npos) << graphics;
+      EXPECT_EQ(Colours().CurrentBack, 0);
+    } else {
+      EXPECT_EQ(sent, "") << graphics;
+      EXPECT_EQ(Colours().CurrentBack, 1);
+    }
+  }
+}
+
+TEST(StartSession, FossilThatDoesNotAnswerIsReportedAndStartUpGoesOn) {
+  struct Case {
+    std::string node_file;
+    bool loaded;
+    bool message;
+  };
+  const Case cases[] = {
+      {"FOSSIL\r\n", false, true},
+      {"FOSSIL\r\n", true, false},
+      {"XFOSSIL\r\n", false, false},  // a preset FOSSIL always reports success
+      {"", false, false},             // the internal driver's open result is not looked at
+  };
+  for (const Case& c : cases) {
+    StartupMachine machine(c.loaded);
+    SessionFiles& files = machine.files();
+    files.Write("NODE1.DAT", c.node_file);
+    files.Write("INFO.1", Info(1, 2400));
+    files.Args({"1"});
+    const uint64_t before = files.game().clock().MonotonicMs();
+    EXPECT_EQ(ExitCodeOf([] { StartSession(); }), -1);
+    const std::string screen = files.Rows(24);
+    const bool shown =
+        screen.find("Fossil was not initialized properly! You should change to INTERNAL") !=
+        std::string::npos;
+    EXPECT_EQ(shown, c.message) << c.node_file << c.loaded;
+    const uint64_t waited = files.game().clock().MonotonicMs() - before;
+    if (c.message) {
+      EXPECT_NE(screen.find("communications routines, pal."), std::string::npos);
+      EXPECT_GE(waited, 2000u);
+    } else {
+      EXPECT_LT(waited, 2000u);
+    }
+    EXPECT_TRUE(Session().PortOpened);
+  }
+}
+
+TEST(StartSession, FailuresEndBeforeThePortOpens) {
+  struct Case {
+    std::string note;
+    std::vector<std::string> args;
+    std::string node_file;  // NODE3.DAT; empty: none
+    bool info;
+    int code;
+    std::string screen_text;
+  };
+  const Case cases[] = {
+      {"no node file", {"3"}, "", true, 0, "Configuration file, "},
+      {"bad status", {"3"}, "STATUS maybe\r\n", true, 0, "Invalid parameter :MAYBE"},
+      {"no session file", {"3"}, "COLOR\r\n", false, 0, "This is a VESK IGM"},
+  };
+  for (const Case& c : cases) {
+    StartupMachine machine;
+    SessionFiles& files = machine.files();
+    if (!c.node_file.empty()) files.Write("NODE3.DAT", c.node_file);
+    if (c.info) files.Write("INFO.3", Info(1, 2400));
+    files.Args(c.args);
+    EXPECT_EQ(ExitCodeOf([] { StartSession(); }), c.code) << c.note;
+    EXPECT_NE(files.Rows(24).find(c.screen_text), std::string::npos) << c.note;
+    EXPECT_FALSE(Session().PortOpened) << c.note;
+    machine.board().Poll();
+    EXPECT_EQ(machine.line(1).sent(), "") << c.note;
+  }
+}
+
+}  // namespace
+}  // namespace dl
