@@ -35,13 +35,38 @@ std::string BoolText(bool b) {
 
 namespace {
 
-// A whole number after optional leading blanks and one optional sign, nothing after its digits.
-// False for anything else, a value outside the signed 32-bit range included.
+int HexDigit(char c) {
+  if (c >= '0' && c <= '9') return c - '0';
+  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+  return -1;
+}
+
+// "$" and up to eight hexadecimal digits: the 32 bits as they stand, so $FFFFFFFF is -1.
+bool ReadHexNumber(std::string_view s, bool negative, int32_t& value) {
+  if (s.empty()) return false;
+  uint32_t bits = 0;
+  size_t digits = 0;
+  for (char c : s) {
+    const int d = HexDigit(c);
+    if (d < 0) return false;
+    if (bits == 0 && d == 0) continue;  // leading zeros take no room
+    if (++digits > 8) return false;
+    bits = bits << 4 | static_cast<uint32_t>(d);
+  }
+  value = static_cast<int32_t>(negative ? 0u - bits : bits);
+  return true;
+}
+
+// A whole number after optional leading blanks and one optional sign, decimal or "$" and
+// hexadecimal, nothing after its digits. False for anything else, a decimal value outside the
+// signed 32-bit range included.
 bool ReadWholeNumber(std::string_view s, int32_t& value) {
   size_t i = 0;
   while (i < s.size() && s[i] == ' ') ++i;
   bool negative = false;
   if (i < s.size() && (s[i] == '+' || s[i] == '-')) negative = s[i++] == '-';
+  if (i < s.size() && s[i] == '$') return ReadHexNumber(s.substr(i + 1), negative, value);
   if (i == s.size()) return false;
   // Collected as a magnitude in 64 bits, so a long run of digits stops at the range check.
   const int64_t limit = negative ? -int64_t{std::numeric_limits<int32_t>::min()}

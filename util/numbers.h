@@ -21,8 +21,8 @@ std::string TwoDigits(uint16_t n);
 std::string BoolText(bool b);
 
 // Every minus sign anywhere in the text makes the number negative; what is left must be a whole
-// number (leading blanks allowed), else 0. A number beyond the signed 32-bit range is no valid
-// number either and gives 0.
+// number, decimal or "$" and hexadecimal, leading blanks allowed; anything else gives 0. A
+// decimal number beyond the signed 32-bit range is no valid number either and gives 0.
 int32_t SignedValue(std::string_view text);
 
 }  // namespace dl

@@ -62,6 +62,12 @@ TEST(SignedValue, MinusSignsAnywhereAndInvalidText) {
       {"--5", 5},   // the second sign slides into the first's place and is passed over
       {"-5-", -5},  // every sign that is looked at is deleted
       {"1-2-3", -123},
+      {"$1F", 31},    // hexadecimal after a dollar sign
+      {"$-1F", -31},  // the sign goes, the dollar stays in front
+      {"$", 0},
+      {"$1G", 0},
+      {"$FFFFFFFF", -1},  // eight digits are the 32 bits as they stand
+      {"$100000000", 0},  // a ninth digit does not fit
       {"2147483647", 2147483647},
       {"-2147483647", -2147483647},
   };
