@@ -41,14 +41,16 @@ void MakePath(std::string_view path) {
   if (p.empty() || p.back() != '\\') p += '\\';
   if (p.size() >= 2 && p[1] == ':') {
     const char letter = UpperCase(p.substr(0, 1))[0];
+    if (letter < 'A' || letter > 'Z') pc::Halt(0);
     const uint8_t drive = static_cast<uint8_t>(letter - 'A');
     pc::dos().SetCurrentDrive(drive);
-    if (letter < 'A' || letter > 'Z' || pc::dos().CurrentDrive() != drive) pc::Halt(0);
+    if (pc::dos().CurrentDrive() != drive) pc::Halt(0);
+  } else if (p.front() == '\\') {
+    // A path from the root stays on the root of the current drive, where DOS finds it too.
+    p = CurrentDirectory().substr(0, 2) + p;
   } else {
     std::string current = CurrentDirectory();
-    // The root already ends in a backslash; a second one would name no directory.
-    if (current.back() == '\\' && p.front() == '\\') current.pop_back();
-    if (current.back() != '\\' && p.front() != '\\') current += '\\';
+    if (current.back() != '\\') current += '\\';
     p = current + p;
   }
   std::vector<size_t> backslashes;

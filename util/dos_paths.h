@@ -12,8 +12,9 @@ namespace dl {
 std::string ProgramDirectory(std::string_view program_file_name);
 
 // Creates every missing directory of the path and leaves the whole path as the current
-// directory; the caller changes back. A drive letter of a drive that does not exist ends the
-// program. Other failures are not reported.
+// directory; the caller changes back. A path without a drive starts at the current directory,
+// or at the current drive's root when it begins with a backslash. A drive letter of a drive that
+// does not exist ends the program. Other failures are not reported.
 void MakePath(std::string_view path);
 
 }  // namespace dl

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <set>
 #include <string>
 #include <vector>
@@ -7,6 +8,7 @@
 #include "platform/dos.h"
 #include "platform/halt.h"
 #include "platform/machine.h"
+#include "tests/support/temp_game_dir.h"
 #include "util/dos_paths.h"
 #include "util/text.h"
 
@@ -98,11 +100,14 @@ TEST_F(DosPathsTest, MakePathCreatesEveryMissingLevel) {
 TEST_F(DosPathsTest, MakePathWithoutDriveStartsFromTheCurrentDirectory) {
   dl::MakePath("GAME\\MAIL\\");
   EXPECT_EQ(dos_.made, (std::vector<std::string>{"C:\\SRV\\GAME", "C:\\SRV\\GAME\\MAIL"}));
+  dos_.made.clear();
+  dl::MakePath("\\TOP\\SUB");  // from the root of the current drive, as DOS reads it
+  EXPECT_EQ(dos_.made, (std::vector<std::string>{"C:\\TOP", "C:\\TOP\\SUB"}));
+  EXPECT_EQ(dos_.current, "C:\\TOP\\SUB");
   dos_.current = "C:\\";
   dos_.made.clear();
-  dl::MakePath("\\TOP");  // at the root, no doubled backslash
-  EXPECT_EQ(dos_.made, (std::vector<std::string>{"C:\\TOP"}));
-  EXPECT_EQ(dos_.current, "C:\\TOP");
+  dl::MakePath("NEXT");  // at the root, no doubled backslash
+  EXPECT_EQ(dos_.made, (std::vector<std::string>{"C:\\NEXT"}));
 }
 
 TEST_F(DosPathsTest, MakePathOnAnotherDriveMakesItCurrent) {
@@ -119,6 +124,21 @@ TEST_F(DosPathsTest, MakePathOnAMissingDriveEndsTheProgram) {
     EXPECT_EQ(h.code, 0);
   }
   EXPECT_TRUE(dos_.made.empty());
+}
+
+}  // namespace
+
+namespace {
+
+TEST(MakePathOnDisk, CreatesTheLevelsAndEntersTheLast) {
+  pc::TempGameDir dir;
+  dl::MakePath("game\\mail");
+  EXPECT_TRUE(std::filesystem::is_directory(dir.PathOf("GAME/MAIL")));
+  std::string current;
+  pc::dos().GetCurrentDir(0, current);
+  EXPECT_TRUE(current.ends_with("GAME\\MAIL")) << current;
+  dl::MakePath("\\" + current.substr(0, current.size() - 5) + "\\NEWS\\");  // from the root
+  EXPECT_TRUE(std::filesystem::is_directory(dir.PathOf("GAME/NEWS")));
 }
 
 }  // namespace
