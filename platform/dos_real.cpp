@@ -16,9 +16,6 @@ namespace {
 
 using namespace dos_error;
 
-constexpr uint16_t kTextBlock = 128;  // the block a text appender looks back over
-constexpr char kCtrlZ = 0x1A;
-
 uint16_t FromErrno(int error) {
   switch (error) {
     case ENOENT:
@@ -69,17 +66,6 @@ std::string ExecutablePath() {
   std::error_code error;
   std::string exe = std::filesystem::read_symlink("/proc/self/exe", error).string();
   return error ? std::string() : exe;
-}
-
-// Where the text of a file ends: at the first Ctrl-Z of its last 128-byte block, else its size.
-uint64_t TextEnd(int fd, uint64_t size) {
-  if (size == 0) return 0;
-  const uint64_t block = (size - 1) / kTextBlock * kTextBlock;
-  char bytes[kTextBlock] = {};
-  const ssize_t n = ::pread(fd, bytes, kTextBlock, static_cast<off_t>(block));
-  if (n <= 0) return size;
-  const char* ctrl_z = std::find(bytes, bytes + n, kCtrlZ);
-  return block + static_cast<uint64_t>(ctrl_z - bytes);
 }
 
 }  // namespace
@@ -202,7 +188,11 @@ uint16_t RealDos::Adopt(int fd, ShareClass share, bool read_only, DosHandle hand
   file = OpenFile{};
   file.fd = fd;
   file.share = share;
-  NoteTextEnd(file);
+  // Compatibility-mode writers of one file take turns, each from its open to its close, so
+  // that what one appends lands whole before or after what another appends.
+  if (share.sharing == ShareMode::kCompat && share.Writes() && !GuardedElsewhere(file)) {
+    file.guarded = TakeWriteGuard(fd, kWriteGuardWaitMs);
+  }
   return kOk;
 }
 
@@ -263,18 +253,18 @@ uint16_t RealDos::MakeFile(std::string_view path, uint8_t attributes, bool only_
     if (errno == EEXIST) return kFileExists;
     return errno == ENOENT ? kPathNotFound : FromErrno(errno);
   }
-  // Emptied only once it is ours: a file that another open keeps from us stays whole.
+  // Emptied only once it is ours: a file that another open keeps from us stays whole, and an
+  // appender at work finishes first.
   const ShareClass share{ShareAccess::kReadWrite, ShareMode::kCompat};
   if (const uint16_t r = Adopt(fd, share, false, slot); r != kOk) return r;
-  OpenFile& file = files_[slot];
-  if (::ftruncate(fd, 0) != 0) {
+  // A new file is left as it is: another node may have opened it and written to it already.
+  if (!only_new && ::ftruncate(fd, 0) != 0) {
     Close(slot);
     return kAccessDenied;
   }
   if ((attributes & attribute::kReadOnly) != 0 && ::fstat(fd, &st) == 0) {
     ::fchmod(fd, st.st_mode & ~static_cast<mode_t>(0222));
   }
-  NoteTextEnd(file);
   handle = slot;
   return kOk;
 }
@@ -316,42 +306,15 @@ bool RealDos::GuardedElsewhere(const OpenFile& file) const {
   return false;
 }
 
-void RealDos::NoteTextEnd(OpenFile& file) {
-  if (file.share.sharing != ShareMode::kCompat || !file.share.Writes()) return;
-  struct stat st {};
-  const off_t position = ::lseek(file.fd, 0, SEEK_CUR);
-  if (position < 0 || ::fstat(file.fd, &st) != 0) return;
-  const auto size = static_cast<uint64_t>(st.st_size);
-  const auto at = static_cast<uint64_t>(position);
-  file.size_seen = size;
-  file.at_end = at >= size || (size - at <= kTextBlock && TextEnd(file.fd, size) == at);
-}
-
-// A compatibility-mode writer that stood at the end of the text goes on at the end of it, past
-// whatever another appender wrote meanwhile, instead of writing over it.
-void RealDos::CatchUpWithAppenders(OpenFile& file) {
-  if (!file.at_end) return;
-  struct stat st {};
-  if (::fstat(file.fd, &st) != 0 || static_cast<uint64_t>(st.st_size) == file.size_seen) return;
-  ::lseek(file.fd, static_cast<off_t>(TextEnd(file.fd, static_cast<uint64_t>(st.st_size))),
-          SEEK_SET);
-}
-
 uint16_t RealDos::Write(DosHandle handle, const void* buffer, uint16_t count, uint16_t& done) {
   done = 0;
   OpenFile* file = FileOf(handle);
   if (file == nullptr) return kInvalidHandle;
   if (!file->share.Writes()) return kAccessDenied;
-  const bool appender = file->share.sharing == ShareMode::kCompat;
-  if (appender && !file->guarded && !GuardedElsewhere(*file)) {
-    file->guarded = TakeWriteGuard(file->fd, kWriteGuardWaitMs);
-  }
-  if (appender) CatchUpWithAppenders(*file);
   if (count == 0) {
     // A write of nothing sets the file's end at the pointer.
     const off_t position = ::lseek(file->fd, 0, SEEK_CUR);
     if (position < 0 || ::ftruncate(file->fd, position) != 0) return kAccessDenied;
-    NoteTextEnd(*file);
     return kOk;
   }
   const auto* bytes = static_cast<const char*>(buffer);
@@ -363,7 +326,6 @@ uint16_t RealDos::Write(DosHandle handle, const void* buffer, uint16_t count, ui
     if (n <= 0) break;
     done = static_cast<uint16_t>(done + n);
   }
-  NoteTextEnd(*file);
   // A full disk shows as a short count, as on DOS; any other refusal is an error.
   if (done == 0 && failure != 0 && failure != ENOSPC) return kAccessDenied;
   return kOk;
@@ -394,7 +356,6 @@ uint16_t RealDos::Seek(DosHandle handle, int32_t offset, SeekOrigin origin, uint
   if (base < 0 || target < 0 || target > int64_t{0xFFFFFFFF}) return kInvalidFunction;
   if (::lseek(file->fd, static_cast<off_t>(target), SEEK_SET) < 0) return kInvalidFunction;
   position = static_cast<uint32_t>(target);
-  NoteTextEnd(*file);
   return kOk;
 }
 

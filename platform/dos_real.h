@@ -66,9 +66,7 @@ class RealDos final : public Dos {
   struct OpenFile {
     int fd = -1;
     ShareClass share;
-    bool guarded = false;    // holds the compatibility-mode write guard
-    bool at_end = false;     // the pointer was at the end of the text when last moved
-    uint64_t size_seen = 0;  // the file's size at that moment
+    bool guarded = false;  // holds the compatibility-mode write guard
   };
   struct Resolved {
     int drive = 0;
@@ -82,8 +80,6 @@ class RealDos final : public Dos {
   uint16_t FreeHandle(DosHandle& handle) const;
   uint16_t Adopt(int fd, ShareClass share, bool read_only, DosHandle handle);
   uint16_t MakeFile(std::string_view path, uint8_t attributes, bool only_new, DosHandle& handle);
-  void NoteTextEnd(OpenFile& file);
-  void CatchUpWithAppenders(OpenFile& file);
   bool GuardedElsewhere(const OpenFile& file) const;
 
   std::string program_name_;

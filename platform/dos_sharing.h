@@ -9,7 +9,7 @@
 //
 // Compatibility mode: all nodes run on one machine here, so compatibility-mode opens of
 // different processes meet as they did in the several sessions of one multitasker: they all
-// succeed. Appenders in compatibility mode are kept apart by WriteGuard below.
+// succeed. Writers in compatibility mode take turns through TakeWriteGuard below.
 #pragma once
 
 #include <cstdint>
@@ -45,9 +45,9 @@ uint16_t JoinSharing(int fd, ShareClass wanted, bool read_only);
 // True when an open is recorded on the file through a descriptor other than `fd`.
 bool OpensRecorded(int fd);
 
-// Keeps the writes of one compatibility-mode open together: the first write takes an exclusive
-// lock that the open keeps until it is closed, so another appender's text lands before or after
-// it, never inside. A holder that does not let go within the wait is written past, so that no
+// Keeps compatibility-mode writers of one file apart: an open takes an exclusive lock that it
+// keeps until it is closed, so another appender's text lands before or after its own, never
+// inside or over it. A holder that does not let go within the wait is passed by, so that no
 // node waits without end. Answers true when the lock is held.
 bool TakeWriteGuard(int fd, uint32_t wait_ms);
 
