@@ -1,0 +1,181 @@
+#include "tests/igm/igm_fixture.h"
+
+#include "door/ansi_colour.h"
+#include "door/host_session.h"
+#include "door/key_input.h"
+#include "door/local_ansi.h"
+#include "door/more_prompt.h"
+#include "door/output.h"
+#include "door/session_info.h"
+#include "gamedata/messages.h"
+#include "gamedata/trader_file.h"
+#include "igm/report.h"
+#include "platform/halt.h"
+
+namespace dl {
+
+namespace {
+
+// After this many empty looks at the line in a row the caller has nothing more to type.
+constexpr uint32_t kPatience = 200000;
+
+pc::Machine Pieces(pc::TextScreen& screen, pc::Keyboard& keyboard) {
+  pc::Machine pieces;
+  pieces.screen = &screen;
+  pieces.keyboard = &keyboard;
+  return pieces;
+}
+
+}  // namespace
+
+bool ScriptedKeyboard::KeyWaiting() {
+  pc::NotePoll();
+  if (!keys_.empty()) {
+    idle_polls_ = 0;
+    return true;
+  }
+  if (++idle_polls_ > kPatience) {
+    idle_polls_ = 0;
+    throw OutOfKeys{};
+  }
+  return false;
+}
+
+pc::KeyEvent ScriptedKeyboard::ReadKey() {
+  if (keys_.empty()) throw OutOfKeys{};
+  const char key = keys_.front();
+  keys_.pop_front();
+  idle_polls_ = 0;
+  return pc::KeyEvent{static_cast<uint8_t>(key), 0};
+}
+
+void WatchedScreen::WriteChar(uint8_t ch) {
+  screen_.WriteChar(ch);
+  written_ += static_cast<char>(ch);
+  if (!halt_on_.empty() && written_.find(halt_on_) != std::string::npos) {
+    halt_on_.clear();
+    pc::Halt(0);
+  }
+}
+
+TraderRecord MakeTraderRecord(const TestTrader& t, int number) {
+  TraderRecord record;
+  for (size_t i = 0; i < record.bytes.size(); ++i) {
+    record.bytes[i] = static_cast<uint8_t>((i * 37 + static_cast<size_t>(number) * 101) & 0xFF);
+  }
+  record.SetName(t.name);
+  record.SetShipName(t.ship);
+  record.SetScienceOfficer(t.science);
+  record.SetWeaponsEngineer(t.weapons);
+  record.SetShipModel(t.model);
+  record.SetSpaceBucks(t.space_bucks);
+  record.SetBankBucks(t.bank);
+  record.SetExperience(t.experience);
+  record.SetFighterDrones(t.drones);
+  record.SetReactorUnits(t.reactor);
+  record.SetHyperJumpPower(t.hyper);
+  record.SetShieldPower(t.shield);
+  record.SetTacticalRating(t.rating);
+  record.SetOrganization(t.organization);
+  record.SetTorpedoBays(t.torpedoes);
+  record.SetDead(t.dead);
+  return record;
+}
+
+IgmTest::IgmTest() : dir_(Pieces(screen_, keyboard_)) {
+  pc::SetHaltThrowsForTests(true);
+  pc::ClearExitProcsForTests();
+  Session() = SessionInfo{};
+  Session().Local = true;
+  Session().Graphics = 3;
+  Session().ColourOn = true;
+  DoorOutput() = OutputState{};
+  DoorOutput().EchoOn = true;
+  DoorInput() = InputState{};
+  DoorInput().StackingOn = true;
+  Colours() = ColourState{};
+  Colours().ColourOutputOn = true;
+  ResetEcho();
+  SetMessageWriters(nullptr, nullptr);
+  SetIncomingMailCheck(nullptr);
+}
+
+IgmTest::~IgmTest() {
+  ReturnBorrowedTrader();
+  SetIncomingMailCheck(nullptr);
+  SetMessageWriters(nullptr, nullptr);
+  pc::ClearExitProcsForTests();
+}
+
+void IgmTest::WriteTraders(const std::vector<TestTrader>& traders, int16_t player) {
+  written_.clear();
+  std::string file;
+  for (size_t i = 0; i < traders.size(); ++i) {
+    written_.push_back(MakeTraderRecord(traders[i], static_cast<int>(i + 1)));
+    file.append(reinterpret_cast<const char*>(written_.back().bytes.data()), kTraderRecordSize);
+  }
+  dir_.WriteFile("TRADER.DAT", file);
+  PlayerNumber() = player;
+  LoadTrader(player);
+  BuildTraderIndex(player);
+}
+
+void IgmTest::WriteStandardTraders(int32_t player_bucks) {
+  TestTrader player{"Captain Vex"};
+  player.space_bucks = player_bucks;
+  TestTrader mark{"Mark"};
+  mark.ship = "Kestrel";
+  mark.experience = 1234567;
+  mark.reactor = 1234567;
+  mark.torpedoes = -1;
+  mark.rating = 1000;
+  mark.organization = 2;
+  mark.shield = 98765;
+  mark.bank = -4500;
+  TestTrader arkon{"Arkon"};
+  arkon.dead = 1;
+  TestTrader darkstar{"Darkstar"};
+  darkstar.ship = "Nightfall";
+  darkstar.organization = 0;
+  TestTrader zed{"Zed"};
+  WriteTraders({player, mark, arkon, darkstar, zed});
+}
+
+void IgmTest::NextCase() {
+  keyboard_ = ScriptedKeyboard();
+  screen_.HaltWhenShown("");
+  shown_from_ = screen_.written().size();
+}
+
+std::string IgmTest::TraderFile() const {
+  return dir_.ReadFile("TRADER.DAT").value_or("");
+}
+
+TraderRecord IgmTest::TraderOnDisk(int number) const {
+  TraderRecord record;
+  const std::string file = TraderFile();
+  const size_t at = static_cast<size_t>(number - 1) * kTraderRecordSize;
+  if (file.size() >= at + kTraderRecordSize) {
+    std::copy_n(file.begin() + static_cast<std::ptrdiff_t>(at), kTraderRecordSize,
+                record.bytes.begin());
+  }
+  return record;
+}
+
+std::string IgmTest::Row(int row) const {
+  std::string text;
+  for (int col = 1; col <= 80; ++col) text += static_cast<char>(screen_.memory().CharAt(col, row));
+  return text;
+}
+
+std::string IgmTest::RowText(int row) const {
+  return RowFrom(row, 1);
+}
+
+std::string IgmTest::RowFrom(int row, int col) const {
+  std::string text = Row(row).substr(static_cast<size_t>(col - 1));
+  while (!text.empty() && (text.back() == ' ' || text.back() == '\0')) text.pop_back();
+  return text;
+}
+
+}  // namespace dl

@@ -1,0 +1,101 @@
+#include "igm/missing_game.h"
+
+#include <string>
+
+#include "door/more_prompt.h"
+#include "door/output.h"
+#include "gamedata/messages.h"
+#include "gamedata/trader_file.h"
+#include "igm/loader_messages.h"
+#include "platform/halt.h"
+#include "tests/igm/igm_fixture.h"
+
+namespace dl {
+namespace {
+
+class MissingGameTest : public IgmTest {
+ protected:
+  int ShowScreen() {
+    try {
+      ShowMissingGameScreen();
+    } catch (const pc::Halted& halted) {
+      return halted.code;
+    }
+    ADD_FAILURE() << "the screen did not end the program";
+    return -1;
+  }
+};
+
+int mail_checks = 0;
+
+bool MailWithMoney() {
+  ++mail_checks;
+  if (mail_checks == 1) CurrentTrader().SetBankBucks(CurrentTrader().BankBucks() + 500);
+  return mail_checks == 1;
+}
+
+bool NoMail() {
+  ++mail_checks;
+  return false;
+}
+
+TEST_F(MissingGameTest, ShowsTheScreenWithTwoPausesAndEndsWithCodeZero) {
+  WriteStandardTraders();
+  mail_checks = 0;
+  SetIncomingMailCheck(NoMail);
+  Type("  ");
+  EXPECT_EQ(ShowScreen(), 0);
+  EXPECT_TRUE(AllTyped());
+  EXPECT_EQ(mail_checks, 2);
+  EXPECT_EQ(RowText(3), "              EXCUSE ME!");
+  EXPECT_EQ(RowText(5), "              I know you're eager to play the game - But");
+  EXPECT_EQ(RowText(6), "              I'm afraid you're going to have to run MERICFG.EXE");
+  EXPECT_EQ(RowText(7), "              first.  (to create the GAME.DAT file)");
+  EXPECT_EQ(RowText(9), "              Thats life.");
+  EXPECT_EQ(
+      TraderFile().substr(0, kTraderRecordSize),
+      std::string(reinterpret_cast<const char*>(written()[0].bytes.data()), kTraderRecordSize));
+}
+
+TEST_F(MissingGameTest, MoneyThatArrivedByMailIsSaved) {
+  WriteStandardTraders();
+  mail_checks = 0;
+  SetIncomingMailCheck(MailWithMoney);
+  Type("   ");  // the second pause after the mail, then the last one
+  EXPECT_EQ(ShowScreen(), 0);
+  EXPECT_EQ(TraderOnDisk(1).BankBucks(), written()[0].BankBucks() + 500);
+}
+
+TEST_F(MissingGameTest, AnUnchangedPlayerIsNotWrittenOverAnotherNodesChange) {
+  WriteStandardTraders();
+  mail_checks = 0;
+  SetIncomingMailCheck(NoMail);
+  // Another node changes the player's record while the screen waits.
+  TraderRecord changed = written()[0];
+  changed.SetSpaceBucks(42);
+  std::string file = TraderFile();
+  file.replace(0, kTraderRecordSize,
+               std::string(reinterpret_cast<const char*>(changed.bytes.data()), kTraderRecordSize));
+  dir_.WriteFile("TRADER.DAT", file);
+  Type("  ");
+  EXPECT_EQ(ShowScreen(), 0);
+  EXPECT_EQ(TraderOnDisk(1).SpaceBucks(), 42);
+}
+
+TEST_F(MissingGameTest, LoaderMessagesGoThroughTheDoorOutput) {
+  WriteStandardTraders();
+  RouteLoaderMessages();
+  DoorOutput().LinesSincePause = 1;
+  // A local-only line is echoed as it stands and counts for no pause.
+  ShowLocalLine("TRADER.DAT not found!");
+  EXPECT_EQ(RowText(1), "TRADER.DAT not found!");
+  EXPECT_EQ(DoorOutput().LinesSincePause, 1);
+  // A line for the caller too goes through PrintLn: its colour codes work and it is counted.
+  ShowCallerLine("`9MERIDUN.DAT not found!");
+  EXPECT_EQ(RowText(2), "MERIDUN.DAT not found!");
+  EXPECT_EQ(ForeAt(1, 2), 9);
+  EXPECT_EQ(DoorOutput().LinesSincePause, 2);
+}
+
+}  // namespace
+}  // namespace dl
