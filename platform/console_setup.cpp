@@ -31,7 +31,11 @@ ConsoleChoice ChooseConsole(const char* pc_console, bool stdio_free, bool stdin_
 bool StdioHeldByLine() {
   for (const char* name : {"PC_COM1", "PC_COM2", "PC_COM3", "PC_COM4"}) {
     const char* value = std::getenv(name);
-    if (value != nullptr && std::strcmp(value, "stdio") == 0) return true;
+    // "stdio", or "stdio," followed by the line's options.
+    if (value != nullptr && std::strncmp(value, "stdio", 5) == 0 &&
+        (value[5] == '\0' || value[5] == ',')) {
+      return true;
+    }
   }
   return false;
 }

@@ -26,7 +26,8 @@ struct ConsoleChoice {
 ConsoleChoice ChooseConsole(const char* pc_console, bool stdio_free, bool stdin_is_tty,
                             bool stdout_is_tty);
 
-// True when a serial line of the machine is configured on stdio (PC_COM1..PC_COM4=stdio).
+// True when a serial line of the machine is configured on stdio (PC_COM1..PC_COM4=stdio, with
+// or without the line's options).
 bool StdioHeldByLine();
 
 class Console {

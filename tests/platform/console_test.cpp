@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <stdlib.h>
 
 #include <array>
 #include <string>
@@ -112,6 +113,25 @@ TEST(ConsoleChoice, FromEnvironmentAndTerminals) {
     const ConsoleChoice choice = ChooseConsole(c.pc_console, c.stdio_free, c.in_tty, c.out_tty);
     EXPECT_EQ(choice.kind, c.kind) << (c.pc_console ? c.pc_console : "(unset)");
     EXPECT_EQ(choice.device, c.device);
+  }
+}
+
+TEST(ConsoleChoice, StdioHeldByACallersLine) {
+  const struct {
+    const char* variable;
+    const char* value;
+    bool held;
+  } cases[] = {
+      {"PC_COM1", "stdio", true},   {"PC_COM3", "stdio,telnet", true},
+      {"PC_COM2", "stdiox", false}, {"PC_COM1", "tty:/dev/ttyS0", false},
+      {"PC_COM4", "fd:3", false},   {"PC_COM1", "", false},
+  };
+  for (const char* name : {"PC_COM1", "PC_COM2", "PC_COM3", "PC_COM4"}) unsetenv(name);
+  EXPECT_FALSE(StdioHeldByLine());
+  for (const auto& c : cases) {
+    setenv(c.variable, c.value, 1);
+    EXPECT_EQ(StdioHeldByLine(), c.held) << c.variable << "=" << c.value;
+    unsetenv(c.variable);
   }
 }
 
