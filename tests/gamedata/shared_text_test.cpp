@@ -213,6 +213,7 @@ void AppendAsNode(int node, int go_fd) {
     if (dl::Append(file) != kOk) ::_exit(3);
     for (int i = 0; i <= block % 4 && line < kLinesPerNode; ++i, ++line) {
       dl::WriteLn(file, NodeLine(node, block, line));
+      ::usleep(100);  // a node at work between its lines, so that the opens overlap
     }
     if (dl::Close(file) != kOk) ::_exit(4);
   }
