@@ -290,6 +290,20 @@ TEST(StartSession, FossilThatDoesNotAnswerIsReportedAndStartUpGoesOn) {
   }
 }
 
+TEST(StartSession, PortNumberBeyondCom4IsSafe) {
+  for (const std::string& node_file : {std::string(), std::string("FOSSIL\r\n")}) {
+    for (int port : {5, 7, 255, -1}) {
+      StartupMachine machine(true);
+      machine.files().Write("NODE1.DAT", node_file);
+      machine.files().Write("INFO.1", Info(port, 2400));
+      machine.files().Args({"1"});
+      EXPECT_EQ(ExitCodeOf([] { StartSession(); }), -1) << port;
+      EXPECT_EQ(Session().ComPort, static_cast<uint8_t>(port)) << port;
+      EXPECT_FALSE(Session().Local) << port;
+    }
+  }
+}
+
 TEST(StartSession, FailuresEndBeforeThePortOpens) {
   struct Case {
     std::string note;
