@@ -3,9 +3,11 @@
 #include <sys/ioctl.h>
 #include <unistd.h>
 
+#include <cstdio>
 #include <cstdlib>
 #include <string>
 
+#include "platform/console_cp437.h"
 #include "platform/console_terminal.h"
 #include "platform/halt.h"
 
@@ -24,6 +26,20 @@ uint64_t SnapshotFrame() {
 }
 
 }  // namespace
+
+void VgaMachine::WriteTextScreenPlain() {
+  // Without a terminal the last text screen goes out as plain lines, up to its last written row.
+  std::string rows[kScreenRows];
+  int last = -1;
+  for (int row = 0; row < kScreenRows; ++row) {
+    int end = kScreenColumns;
+    while (end > 0 && screen_.CharAt(end, row + 1) == ' ') --end;
+    for (int col = 1; col <= end; ++col) rows[row] += Cp437ToUtf8(screen_.CharAt(col, row + 1));
+    if (end > 0) last = row;
+  }
+  for (int row = 0; row <= last; ++row) std::printf("%s\n", rows[row].c_str());
+  std::fflush(stdout);
+}
 
 void VgaIdle::Pause() {
   polls_ = 0;
@@ -75,7 +91,11 @@ void VgaMachine::Close() {
   if (window_ != nullptr) window_->Show(vga_);
   vga_.RemovePresenter(terminal_.get());
   vga_.RemovePresenter(window_.get());
-  if (raw_terminal_) RestoreConsole();
+  if (raw_terminal_) {
+    RestoreConsole();
+  } else if (isatty(STDOUT_FILENO) == 0 && vga_.mode() != video_mode::kGraphics320x200) {
+    WriteTextScreenPlain();
+  }
   if (open_machine == this) open_machine = nullptr;
 }
 

@@ -1,6 +1,7 @@
 // The scroller's PC: the real clock, a VGA shown in a window when there is a display, else on the
 // terminal in 24-bit colour, the text screen, and the keyboard of both. PC_VGA_SNAPSHOT names a
-// PNG file that gets frame PC_VGA_SNAPSHOT_FRAME (default 200) of mode 13h.
+// PNG file that gets frame PC_VGA_SNAPSHOT_FRAME (default 200) of mode 13h. Without a terminal
+// the last text screen is written to standard output as plain lines at the end.
 #pragma once
 
 #include <memory>
@@ -44,6 +45,7 @@ class VgaMachine {
   void Close();
 
  private:
+  void WriteTextScreenPlain();
   RealClock clock_;
   Vga vga_;
   VgaIdle idle_{vga_};
