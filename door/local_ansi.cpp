@@ -40,6 +40,31 @@ void SetBackground(int colour) {
   pc::screen().SetTextAttr(static_cast<uint8_t>(attr | ((colour & 7) << 4)));
 }
 
+// The text colour of a local colour code character, -1 when it is none.
+int LocalColourOf(char code) {
+  if (code >= '1' && code <= '9') return code - '0';
+  switch (code) {
+    case '*':
+      return 0;
+    case '0':
+      return 10;
+    case '!':
+      return 11;
+    case '@':
+      return 12;
+    case '#':
+      return 13;
+    case '$':
+      return 14;
+    case '%':
+      return 15;
+    case 'b':
+      return 20;  // red, blinking
+    default:
+      return -1;
+  }
+}
+
 void ClearWindow() {
   pc::screen().ClrScr();
 }
@@ -165,30 +190,6 @@ void AnsiWrite(AnsiState& state, std::string_view text, bool colour_codes) {
       if (i + 1 >= text.size()) continue;
       const char code = text[++i];
       switch (code) {
-        case '*':
-          SetTextColour(0);
-          break;
-        case '0':
-          SetTextColour(10);
-          break;
-        case '!':
-          SetTextColour(11);
-          break;
-        case '@':
-          SetTextColour(12);
-          break;
-        case '#':
-          SetTextColour(13);
-          break;
-        case '$':
-          SetTextColour(14);
-          break;
-        case '%':
-          SetTextColour(15);
-          break;
-        case 'b':
-          SetTextColour(20);
-          break;
         case 'r':
           if (i + 1 < text.size()) {
             const char digit = text[++i];
@@ -206,7 +207,7 @@ void AnsiWrite(AnsiState& state, std::string_view text, bool colour_codes) {
           LineEnd();
           break;
         default:
-          if (code >= '1' && code <= '9') SetTextColour(code - '0');
+          if (const int colour = LocalColourOf(code); colour >= 0) SetTextColour(colour);
           break;
       }
     } else if (state.in_sequence) {
