@@ -17,7 +17,7 @@ class SampleGameTest : public gamedata_test::GameDirTest {
  protected:
   int MakeGame(const std::string& directory, const std::string& options) {
     const std::string command =
-        std::string(TEST_BUILD_DIR) + "/mkgame '" + directory + "' " + options;
+        std::string(TEST_BUILD_DIR) + "/mkgame '" + directory + "' " + options + " 2>/dev/null";
     return std::system(command.c_str());
   }
 };
