@@ -5,8 +5,12 @@
 #include <string>
 #include <vector>
 
+#include "door/ansi_colour.h"
 #include "door/command_line.h"
+#include "door/key_input.h"
+#include "door/output.h"
 #include "door/session_info.h"
+#include "door/status_line.h"
 #include "platform/halt.h"
 #include "platform/text_screen_memory.h"
 #include "session_test_machine.h"
@@ -24,6 +28,12 @@ class SessionFiles {
     SetProgramArguments(std::vector<std::string>{});
   }
   ~SessionFiles() {
+    // start-up leaves the door's state switched on; the next test finds it as at load
+    Session() = SessionInfo{};
+    Colours() = ColourState{};
+    DoorOutput() = OutputState{};
+    DoorInput() = InputState{};
+    StatusLine() = StatusLineState{};
     SetProgramArguments(std::vector<std::string>{});
     pc::SetHaltThrowsForTests(false);
   }
