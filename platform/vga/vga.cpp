@@ -77,7 +77,13 @@ void Vga::WriteDacData(uint8_t value) {
 uint8_t Vga::InputStatus() {
   const uint64_t ms = clock().MonotonicMs();
   // The frame starts where ms x 70 passes a multiple of 1000; the retrace holds for its start.
-  const bool retrace = (ms * kRefreshHz) % 1000 < static_cast<uint64_t>(kRetraceMs) * kRefreshHz;
+  const uint64_t frame = ms * kRefreshHz / 1000;
+  bool retrace = (ms * kRefreshHz) % 1000 < static_cast<uint64_t>(kRetraceMs) * kRefreshHz;
+  // A read that comes after a whole retrace went by unseen (the machine was away drawing a
+  // presenter) sees it late rather than not at all, so a slow window costs frames, not seconds.
+  if (frame != status_frame_ && status_read_) retrace = true;
+  status_frame_ = frame;
+  status_read_ = true;
   NotePoll();
   return retrace ? (input_status::kVerticalRetrace | input_status::kDisplayInactive) : 0;
 }

@@ -108,6 +108,8 @@ class Vga {
   int write_component_ = 0;
   uint8_t write_latch_[3] = {0, 0, 0};
   uint8_t state_ = dac_state::kWriting;
+  uint64_t status_frame_ = 0;  // the frame of the last status read
+  bool status_read_ = false;
   std::vector<VgaPresenter*> presenters_;
   uint64_t shown_frame_ = UINT64_MAX;
 };

@@ -23,7 +23,8 @@ constexpr uint64_t kDefaultSnapshotFrame = 200;
 // The real idle call, and the VGA's presenters brought up to date whenever the program waits.
 class VgaIdle final : public Idle {
  public:
-  explicit VgaIdle(Vga& vga) : vga_(vga) {}
+  // Frames come 70 times a second: every pause stays short.
+  explicit VgaIdle(Vga& vga) : vga_(vga) { real_.set_long_sleep_ms(1); }
   void Pause() override;
   void NotePoll() override;
   void NoteActivity() override { polls_ = 0; }

@@ -76,6 +76,27 @@ TEST(VgaRetrace, ReadingTheStatusCountsAsAPollSoAWaitLetsFakeTimePass) {
   EXPECT_LE(waited, 30u);
 }
 
+TEST(VgaRetrace, AReadAfterAWholeRetraceWentByUnseenSeesItLate) {
+  ScrollerMachine pc;
+  const struct {
+    uint64_t ms;
+    bool retrace;
+    const char* what;
+  } reads[] = {
+      {5, false, "the middle of frame 0"},
+      {25, true, "frame 1's retrace went by while nobody looked"},
+      {26, false, "seen once only"},
+      {29, true, "frame 2's retrace itself"},
+      {30, true, "still in it"},
+      {31, false, "over"},
+  };
+  for (const auto& read : reads) {
+    pc.clock.AdvanceMs(read.ms - pc.clock.MonotonicMs());
+    const bool bit = (pc.vga.In(port::kInputStatus1) & pc::input_status::kVerticalRetrace) != 0;
+    EXPECT_EQ(bit, read.retrace) << read.ms << " ms: " << read.what;
+  }
+}
+
 // Entries of the mode 13h palette as the VGA BIOS loads them.
 struct PaletteRow {
   int entry;
