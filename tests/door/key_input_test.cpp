@@ -86,10 +86,13 @@ TEST_F(KeyInputTest, LocalKeysAndExtendedKeys) {
   }
 }
 
-TEST_F(KeyInputTest, LocalKeysMakeSequencesToo) {
+TEST_F(KeyInputTest, LocalKeysMakeSequencesTooAndABarePrefixIsNoKey) {
   keyboard_.PushText("\x1b[A");
   EXPECT_EQ(GetKey(), kKeyUp);
   EXPECT_TRUE(keyboard_.empty());
+  PressLocal(0, 0);
+  PressLocal('a');
+  EXPECT_EQ(GetKey(), 'a');
 }
 
 TEST_F(KeyInputTest, ALocalSessionNeverReadsTheLine) {
