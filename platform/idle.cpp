@@ -21,7 +21,9 @@ void RealIdle::Pause() {
   for (int fd : wake_fds_) fds.push_back(pollfd{fd, POLLIN, 0});
   // The local screen is brought up to date whenever the program waits.
   if (TextScreen* screen = TheMachine().screen) screen->Present();
-  poll(fds.data(), fds.size(), 1);
+  int sleep_ms = quiet_pauses_ < kShortPauses ? 1 : long_sleep_ms_;
+  if (quiet_pauses_ < kShortPauses) ++quiet_pauses_;
+  if (poll(fds.data(), fds.size(), sleep_ms) > 0) quiet_pauses_ = 0;
   CheckTermination();
   // The serial lines are read while the program waits, as the UART would receive them.
   if (SerialBoard* board = TheMachine().serial) board->Poll();

@@ -24,21 +24,33 @@ class Idle {
 // Polls that make one pause: a key wait loop reads a few statuses per pass.
 constexpr uint32_t kPollsPerPause = 64;
 
-// Blocks in poll() on every registered input for about a millisecond, woken at once by input.
+// Blocks in poll() on every registered input, woken at once by input. A pause sleeps about a
+// millisecond; once the program has found nothing to do for a while (a caller sitting at a
+// prompt), pauses grow to the long sleep, so that a waiting door costs next to nothing.
 class RealIdle final : public Idle {
  public:
   void Pause() override;
   void NotePoll() override;
-  void NoteActivity() override { polls_ = 0; }
+  void NoteActivity() override {
+    polls_ = 0;
+    quiet_pauses_ = 0;
+  }
   void AddWakeFd(int fd);
   void RemoveWakeFd(int fd);
   uint64_t pauses() const { return pauses_; }
+  // A program that must see the clock finely (a retrace wait) keeps every pause short.
+  void set_long_sleep_ms(int ms) { long_sleep_ms_ = ms; }
 
  private:
   std::vector<int> wake_fds_;
   uint32_t polls_ = 0;
+  uint32_t quiet_pauses_ = 0;
   uint64_t pauses_ = 0;
+  int long_sleep_ms_ = 10;
 };
+
+// Quiet pauses of a millisecond before the pauses grow long.
+constexpr uint32_t kShortPauses = 50;
 
 // For tests: a pause moves the fake clock on by a fixed step instead of sleeping.
 class FakeIdle final : public Idle {
