@@ -276,8 +276,8 @@ TEST_F(DocklogLocal, ANewNameCostsTheFeeAndTheReportShowsIt) {
   ASSERT_TRUE(console->WaitFor("Your Name:"));
   console->Type("Nova Starling Of The Far Reaches\r ");
   ASSERT_TRUE(console->WaitFor("Enter Your Choice:")) << console->Screen();
-  EXPECT_EQ(console->Row(4), "  (Y)our Name               : Nova Starling Of The Far" +
-                                 std::string(80 - 54, ' '));
+  EXPECT_EQ(console->Row(4),
+            "  (Y)our Name               : Nova Starling Of The Far" + std::string(80 - 54, ' '));
   console->Type("v");
   ASSERT_TRUE(console->WaitFor("Statistics & Info")) << console->Screen();
   EXPECT_EQ(console->ColumnOf(5, "Experience            : " + Commas(Int32At(file, kExperience))),
@@ -389,6 +389,56 @@ TEST_F(DocklogLocal, ALoadWaitsForAnotherNodeHoldingTheTraderFile) {
   EXPECT_EQ(console->WaitExit(), 0);
   close(ready[0]);
   close(ready[1]);
+}
+
+TEST_F(DocklogLocal, AHangupSavesWhatThePlayerPaid) {
+  std::vector<uint8_t> file = Traders();
+  PutInt32At(file, kSpaceBucks, 5000);
+  WriteBytes(game_.file("TRADER.DAT"), file);
+  auto console = Start();
+  ASSERT_TRUE(console->WaitFor("Enter Your Choice:"));
+  console->Type("ny");
+  ASSERT_TRUE(console->WaitFor("Ship Name:"));
+  console->Type("Lantern\r");
+  ASSERT_TRUE(console->WaitFor("[MORE]"));
+  kill(console->pid(), SIGHUP);
+  EXPECT_EQ(console->WaitExit(), 0);
+  const std::vector<uint8_t> after = Traders();
+  EXPECT_EQ(Int32At(after, kSpaceBucks), 4000);
+  EXPECT_EQ(NameAt(after, 52), "Lantern");
+  std::vector<uint8_t> expected = file;
+  PutInt32At(expected, kSpaceBucks, 4000);
+  PutNameAt(expected, 52, "Lantern");
+  EXPECT_EQ(after, expected) << "bytes other than the fee and the name changed";
+}
+
+TEST_F(DocklogLocal, BonesRefusesBadStakesAndSettlesAGoodOne) {
+  std::vector<uint8_t> file = Traders();
+  PutInt32At(file, kSpaceBucks, 5000);
+  WriteBytes(game_.file("TRADER.DAT"), file);
+  auto console = Start();
+  ASSERT_TRUE(console->WaitFor("Enter Your Choice:"));
+  console->Type("p");
+  ASSERT_TRUE(console->WaitFor("How much ye bet Matey:")) << console->Screen();
+  console->Type("abc\r");
+  ASSERT_TRUE(console->WaitFor("I don't play for mere nothing matey..."));
+  console->Type("y");
+  ASSERT_TRUE(console->WaitFor("How much ye bet Matey:"));
+  console->Type("5001\r");
+  ASSERT_TRUE(console->WaitFor("you have NO right to try to chip me!"));
+  console->Type("\r");
+  ASSERT_TRUE(console->WaitFor("How much ye bet Matey:"));
+  console->Type("$1F4\r");
+  ASSERT_TRUE(console->WaitFor("Play again", 6000)) << console->Screen();
+  const std::string screen = console->Screen();
+  EXPECT_NE(screen.find("Attendant rolls..Rolling...Rolling...Rolling..."), std::string::npos);
+  int32_t expected = 5000;
+  if (screen.find("Har matey, hand over me money!") != std::string::npos) expected = 4500;
+  if (screen.find("But he hands over the Space Bucks anyway...") != std::string::npos)
+    expected = 5500;
+  console->Type("n q ");
+  EXPECT_EQ(console->WaitExit(), 0);
+  EXPECT_EQ(Int32At(Traders(), kSpaceBucks), expected);
 }
 
 }  // namespace
