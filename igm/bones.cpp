@@ -3,7 +3,6 @@
 #include <string>
 
 #include "door/line_input.h"
-#include "door/more_prompt.h"
 #include "door/output.h"
 #include "gamedata/trader_file.h"
 #include "igm/random.h"

@@ -4,7 +4,6 @@
 
 #include "door/host_session.h"
 #include "door/line_input.h"
-#include "door/more_prompt.h"
 #include "door/output.h"
 #include "gamedata/trader_file.h"
 #include "igm/bones.h"
