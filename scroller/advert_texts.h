@@ -1,4 +1,5 @@
-// The scroller's words: the two advert lines and the credit line shown in text mode at the end.
+// The scroller's words: the two advert lines that scroll in mode 13h, and the credit line
+// written on the text screen at the end.
 #pragma once
 
 #include <string_view>

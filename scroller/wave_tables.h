@@ -1,4 +1,5 @@
-// The scroller's two wave tables: where each pixel slot of a line goes, sideways and down.
+// The scroller's two wave tables: where each pixel slot of a line goes, sideways and down;
+// the first bends its line into a sine wave, the second keeps its line straight.
 #pragma once
 
 #include <array>

@@ -1,6 +1,5 @@
-// The scroller machine's keyboard: keys typed into the window, and bytes waiting on the terminal.
-// Asking whether a key waits reads nothing from the terminal, so a key the program leaves unread
-// is still there for the shell when the program ends.
+// The scroller machine's keyboard: keys typed into the window, and bytes waiting on the terminal,
+// which asking does not read, so a key the program leaves unread is the shell's when it ends.
 #pragma once
 
 #include "platform/keyboard.h"

@@ -1,7 +1,5 @@
 // The scroller's PC: the real clock, a VGA shown in a window when there is a display, else on the
-// terminal in 24-bit colour, the text screen, and the keyboard of both. PC_VGA_SNAPSHOT names a
-// PNG file that gets frame PC_VGA_SNAPSHOT_FRAME (default 200) of mode 13h. Without a terminal
-// the last text screen is written to standard output as plain lines at the end.
+// terminal in 24-bit colour, the text screen, and the keyboard of both.
 #pragma once
 
 #include <memory>
@@ -35,6 +33,8 @@ class VgaIdle final : public Idle {
   uint32_t polls_ = 0;
 };
 
+// PC_VGA_SNAPSHOT names a PNG file that gets frame PC_VGA_SNAPSHOT_FRAME (default 200) of mode
+// 13h. Without a terminal the last text screen goes to standard output as plain lines at the end.
 class VgaMachine {
  public:
   VgaMachine();

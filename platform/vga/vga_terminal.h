@@ -1,6 +1,5 @@
-// The adapter on a terminal in 24-bit colour. Mode 13h is drawn with upper half blocks, two
-// pixels to a cell, scaled to the largest 4:3 picture the terminal holds (each terminal pixel the
-// average of the VGA pixels under it); a text mode is drawn cell for cell with its DAC colours.
+// The adapter on a terminal in 24-bit colour: mode 13h in upper half blocks, two pixels to a cell,
+// scaled to fit at 4:3; a text mode cell for cell with its DAC colours, so fades show.
 #pragma once
 
 #include <cstdint>
@@ -11,6 +10,7 @@
 
 namespace pc {
 
+// Each terminal pixel is the average of the VGA pixels under it.
 // The picture's place on a terminal of cols x rows: width x height half-block pixels, from
 // column left (1-based), in the top rows.
 struct TerminalFit {
