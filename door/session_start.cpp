@@ -7,11 +7,14 @@
 #include "door/host_session.h"
 #include "door/key_input.h"
 #include "door/local_ansi.h"
+#include "door/multitasker.h"
 #include "door/node_config.h"
 #include "door/output.h"
 #include "door/session_info.h"
 #include "door/setup_error.h"
 #include "door/status_line.h"
+#include "door/sysop_keys.h"
+#include "door/watchdog.h"
 #include "platform/clock.h"
 #include "platform/machine.h"
 #include "platform/text_screen.h"
@@ -50,6 +53,7 @@ void StartSession() {
 
   ResetEcho();
   StatusLine().StatusRow = kStatusRow;
+  InitSysopKeys();
   ClearLocalScreen();
   session.StatusFore = 7;
   session.StatusBack = 1;
@@ -87,6 +91,8 @@ void StartSession() {
     }
   }
 
+  DetectDesqview();
+
   Colours().CurrentFore = kDoorFore;
   Colours().CurrentBack = kDoorBack;
   if (session.Graphics == 3) {
@@ -96,6 +102,7 @@ void StartSession() {
 
   DoorOutput().LinesSincePause = 1;
   session.ExtraMinutes = 0;
+  Watchdog().MinimumMinutes = 2;
 
   session.UserFirstName.Assign(UpperCase(session.UserFirstName.view()));
   session.UserLastName.Assign(UpperCase(session.UserLastName.view()));

@@ -1,8 +1,10 @@
-// The sysop's status line on the bottom row of the local screen, and the flags that say when it
-// is drawn. PLACEHOLDER: UpdateStatusLine does nothing yet; the sysop console's owner fills it in.
+// The sysop's status line on the bottom row of the local screen, the flags that say when it is
+// drawn, and the door's title that it shows.
 #pragma once
 
 #include <cstdint>
+
+#include "util/counted_string.h"
 
 namespace dl {
 
@@ -15,7 +17,11 @@ struct StatusLineState {
 
 StatusLineState& StatusLine();
 
-// Draws the status line; the time limit may end the run from here.
+// The title on the status line and the information screen; the IGM names itself after start-up.
+CountedString<60>& DoorTitle();
+
+// Draws the status line: caller and title once, the minutes and seconds left every time. The
+// time limit may end the run from here.
 void UpdateStatusLine();
 
 }  // namespace dl

@@ -8,6 +8,7 @@
 #include "platform/dos_real.h"
 #include "platform/fossil_service.h"
 #include "platform/halt.h"
+#include "platform/multitasker.h"
 #include "platform/serial_board.h"
 #include "platform/serial_setup.h"
 
@@ -20,8 +21,8 @@ RealMachine::RealMachine(const RealMachineOptions& options) {
   const ConsoleChoice console_choice =
       ChooseConsole(std::getenv("PC_CONSOLE"), options.console_on_stdio && !StdioHeldByLine(),
                     isatty(STDIN_FILENO) != 0, isatty(STDOUT_FILENO) != 0);
-  console_ = std::make_unique<Console>(console_choice,
-                                       AdapterFromName(std::getenv("PC_ADAPTER")), idle_);
+  console_ =
+      std::make_unique<Console>(console_choice, AdapterFromName(std::getenv("PC_ADAPTER")), idle_);
   machine_.screen = &console_->screen();
   machine_.keyboard = &console_->keyboard();
   machine_.speaker = &console_->speaker();
@@ -36,6 +37,8 @@ RealMachine::RealMachine(const RealMachineOptions& options) {
   fossil_ = std::make_unique<FossilService>(*lines_, FossilLoadedFromEnvironment());
   machine_.serial = serial_.get();
   machine_.fossil = fossil_.get();
+  multitasker_ = std::make_unique<Multitasker>(MultitaskerFromName(std::getenv("PC_MULTITASKER")));
+  machine_.multitasker = multitasker_.get();
   scope_ = std::make_unique<MachineScope>(machine_);
   InstallTerminationSignals();
 }

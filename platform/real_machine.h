@@ -16,6 +16,7 @@ class RealDos;
 class SerialLines;
 class SerialBoard;
 class FossilService;
+class Multitasker;
 
 struct RealMachineOptions {
   // False when a caller's line is on stdin/stdout: the console is then headless unless
@@ -43,6 +44,7 @@ class RealMachine {
   std::unique_ptr<SerialLines> lines_;
   std::unique_ptr<SerialBoard> serial_;
   std::unique_ptr<FossilService> fossil_;
+  std::unique_ptr<Multitasker> multitasker_;
   std::unique_ptr<MachineScope> scope_;
 };
 
