@@ -1,9 +1,11 @@
 #include "igm/docklog_flow.h"
 
 #include "door/host_session.h"
+#include "door/multitasker.h"
 #include "door/output.h"
 #include "door/session_info.h"
 #include "door/session_start.h"
+#include "door/status_line.h"
 #include "gamedata/game_files.h"
 #include "gamedata/trader_file.h"
 #include "igm/loader_messages.h"
@@ -15,8 +17,10 @@
 namespace dl {
 
 void RunDocklog() {
+  DetectMultitasker();
   ProgramName() = kDocklogProgramName;
   StartSession();
+  DoorTitle() = kDocklogTitle;
   RouteLoaderMessages();
   LoadTrader(PlayerNumber());
   LoadShipFile();
