@@ -7,7 +7,7 @@
 #include <cstdlib>
 #include <string>
 
-#include "platform/console_cp437.h"
+#include "platform/console_render.h"
 #include "platform/console_terminal.h"
 #include "platform/halt.h"
 
@@ -27,20 +27,6 @@ uint64_t SnapshotFrame() {
 
 }  // namespace
 
-void VgaMachine::WriteTextScreenPlain() {
-  // Without a terminal the last text screen goes out as plain lines, up to its last written row.
-  std::string rows[kScreenRows];
-  int last = -1;
-  for (int row = 0; row < kScreenRows; ++row) {
-    int end = kScreenColumns;
-    while (end > 0 && screen_.CharAt(end, row + 1) == ' ') --end;
-    for (int col = 1; col <= end; ++col) rows[row] += Cp437ToUtf8(screen_.CharAt(col, row + 1));
-    if (end > 0) last = row;
-  }
-  for (int row = 0; row <= last; ++row) std::printf("%s\n", rows[row].c_str());
-  std::fflush(stdout);
-}
-
 void VgaIdle::Pause() {
   polls_ = 0;
   real_.Pause();
@@ -59,9 +45,10 @@ VgaMachine::VgaMachine() {
 
   window_ = OpenVgaWindow();
   if (window_ != nullptr) vga_.AddPresenter(window_.get());
-  const bool terminal = isatty(STDIN_FILENO) != 0 && isatty(STDOUT_FILENO) != 0;
-  if (terminal && EnterRawMode(STDIN_FILENO, STDOUT_FILENO)) {
-    raw_terminal_ = true;
+  // The picture goes to standard output when that is a terminal; keys are read raw from standard
+  // input when that is one too.
+  if (isatty(STDOUT_FILENO) != 0) {
+    raw_terminal_ = isatty(STDIN_FILENO) != 0 && EnterRawMode(STDIN_FILENO, STDOUT_FILENO);
     winsize size{};
     const bool sized = ioctl(STDOUT_FILENO, TIOCGWINSZ, &size) == 0 && size.ws_col > 0;
     terminal_ = std::make_unique<TerminalVgaPresenter>(
@@ -93,8 +80,16 @@ void VgaMachine::Close() {
   vga_.RemovePresenter(window_.get());
   if (raw_terminal_) {
     RestoreConsole();
-  } else if (isatty(STDOUT_FILENO) == 0 && vga_.mode() != video_mode::kGraphics320x200) {
-    WriteTextScreenPlain();
+  } else if (terminal_ != nullptr) {
+    std::fputs(kConsoleRestoreSequence, stdout);
+  }
+  // The last text screen stays: on the terminal from its top (the restore has left the cursor at
+  // the bottom), or as plain lines on standard output when that is no terminal.
+  if (vga_.mode() != video_mode::kGraphics320x200) {
+    std::string text = TextScreenLines(vga_, screen_.Memory(), terminal_ != nullptr);
+    if (terminal_ != nullptr) text = "\x1b[H\x1b[2J" + text;
+    std::fwrite(text.data(), 1, text.size(), stdout);
+    std::fflush(stdout);
   }
   if (open_machine == this) open_machine = nullptr;
 }

@@ -46,7 +46,6 @@ class VgaMachine {
   void Close();
 
  private:
-  void WriteTextScreenPlain();
   RealClock clock_;
   Vga vga_;
   VgaIdle idle_{vga_};

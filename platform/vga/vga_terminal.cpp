@@ -49,6 +49,34 @@ void AppendColour(std::string& out, int ground, uint32_t rgb) {
 
 }  // namespace
 
+std::string TextScreenLines(const Vga& vga, const uint8_t* text_memory, bool colour) {
+  std::string rows[kScreenRows];
+  int last = -1;
+  for (int row = 0; row < kScreenRows; ++row) {
+    const uint8_t* cells = text_memory + row * kScreenColumns * 2;
+    int end = kScreenColumns;
+    while (end > 0 && cells[(end - 1) * 2] == ' ') --end;
+    if (end > 0) last = row;
+    int64_t fg = -1;
+    int64_t bg = -1;
+    for (int col = 0; col < end; ++col) {
+      const uint8_t attr = cells[col * 2 + 1];
+      uint8_t rgb[3];
+      TextColourRgb(vga, attr & 0x0F, rgb);
+      if (colour && Pack(rgb) != fg)
+        AppendColour(rows[row], 38, static_cast<uint32_t>(fg = Pack(rgb)));
+      TextColourRgb(vga, (attr >> 4) & 0x07, rgb);
+      if (colour && Pack(rgb) != bg)
+        AppendColour(rows[row], 48, static_cast<uint32_t>(bg = Pack(rgb)));
+      rows[row] += Cp437ToUtf8(cells[col * 2]);
+    }
+    if (colour && end > 0) rows[row] += "\x1b[0m";
+  }
+  std::string out;
+  for (int row = 0; row <= last; ++row) out += rows[row] + "\n";
+  return out;
+}
+
 TerminalFit FitPicture(int cols, int rows) {
   // Half blocks make roughly square pixels; the VGA picture fills a 4:3 screen.
   int width = std::min({cols, rows * 2 * 4 / 3, kMode13Width});

@@ -20,6 +20,11 @@ struct TerminalFit {
 };
 TerminalFit FitPicture(int cols, int rows);
 
+// The text screen's rows up to its last written one, blanks at their ends left off, one line
+// each; with colour, each cell in its DAC colours (24-bit SGR) and the colours reset at each end.
+// What stays on a terminal, or goes to a file, once the program is over.
+std::string TextScreenLines(const Vga& vga, const uint8_t* text_memory, bool colour);
+
 // While the picture moves it is drawn at most this often; a mode change is drawn at once.
 constexpr uint64_t kTerminalDrawEveryMs = 25;
 

@@ -146,5 +146,19 @@ TEST(TerminalPresenter, TextCellsTakeTheirColoursFromTheDacSoAFadeShows) {
   EXPECT_EQ(Count(faded, "\x1b["), 2u) << "only the white cell changes";
 }
 
+TEST(TerminalPresenter, TheLastTextScreenStaysAsLinesUpToItsLastWrittenRow) {
+  ScrollerMachine pc;
+  pc.screen.SetTextAttr(0x0F);
+  for (char ch : std::string("Hi  ")) pc.screen.WriteChar(static_cast<uint8_t>(ch));
+  pc.screen.GotoXY(1, 3);
+  pc.screen.SetTextAttr(0x1E);
+  pc.screen.WriteChar('\x04');  // a diamond
+  pc.screen.GotoXY(1, 5);       // the cursor below; nothing written there
+  EXPECT_EQ(pc::TextScreenLines(pc.vga, pc.screen.Memory(), false), "Hi\n\n\xE2\x99\xA6\n");
+  EXPECT_EQ(pc::TextScreenLines(pc.vga, pc.screen.Memory(), true),
+            "\x1b[38;2;255;255;255m\x1b[48;2;0;0;0mHi\x1b[0m\n\n"
+            "\x1b[38;2;255;255;85m\x1b[48;2;0;0;170m\xE2\x99\xA6\x1b[0m\n");
+}
+
 }  // namespace
 }  // namespace dl
