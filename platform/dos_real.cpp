@@ -191,7 +191,7 @@ uint16_t RealDos::Adopt(int fd, ShareClass share, bool read_only, DosHandle hand
   // Compatibility-mode writers of one file take turns, each from its open to its close, so
   // that what one appends lands whole before or after what another appends.
   if (share.sharing == ShareMode::kCompat && share.Writes() && !GuardedElsewhere(file)) {
-    file.guarded = TakeWriteGuard(fd, kWriteGuardWaitMs);
+    file.guarded = TakeWriteGuard(fd, write_guard_wait_ms_);
   }
   return kOk;
 }

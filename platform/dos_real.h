@@ -61,6 +61,8 @@ class RealDos final : public Dos {
   // Where a DOS path lands on the Linux disk (for tests and messages); 0, 2 or 3.
   uint16_t LinuxPath(std::string_view dos_path, std::string& linux_path);
   const DosDriveMap& drives() const { return drives_; }
+  // How long a compatibility-mode writer waits for another one to close the file.
+  void set_write_guard_wait_ms(uint32_t ms) { write_guard_wait_ms_ = ms; }
 
  private:
   struct OpenFile {
@@ -86,6 +88,7 @@ class RealDos final : public Dos {
   DosDriveMap drives_;
   DosVersion version_;
   uint8_t current_drive_ = kDriveC;
+  uint32_t write_guard_wait_ms_ = kWriteGuardWaitMs;
   std::array<std::vector<std::string>, kDriveCount> dirs_;  // of the drives not current
   std::array<OpenFile, kHandleTableSize> files_;
 };

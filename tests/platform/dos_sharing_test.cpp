@@ -128,6 +128,7 @@ class DosSharingTest : public ::testing::Test {
 
 TEST_F(DosSharingTest, EveryCellOfTheTableBetweenTwoProcesses) {
   OtherNode other;
+  game_.dos().set_write_guard_wait_ms(0);  // the other node keeps its writers open
   for (int held = 0; held < 15; ++held) {
     for (int wanted = 0; wanted < 15; ++wanted) {
       ASSERT_EQ(other.Open("trader.dat", ModeOf(held)), kOk) << held;
