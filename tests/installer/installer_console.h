@@ -1,0 +1,68 @@
+// The installer's console for tests: a memory screen, scripted keys that note the cursor at
+// each read, and a speaker that keeps its tones.
+#pragma once
+
+#include <cstdint>
+#include <deque>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/keyboard.h"
+#include "platform/machine.h"
+#include "platform/speaker.h"
+#include "platform/text_screen_memory.h"
+
+namespace dl {
+
+// Scan codes of the keys the scripts press.
+namespace key {
+constexpr uint8_t kHome = 0x47;
+constexpr uint8_t kPgUp = 0x49;
+constexpr uint8_t kLeft = 0x4B;
+constexpr uint8_t kRight = 0x4D;
+constexpr uint8_t kEnd = 0x4F;
+constexpr uint8_t kPgDn = 0x51;
+constexpr uint8_t kInsert = 0x52;
+constexpr uint8_t kDelete = 0x53;
+constexpr uint8_t kF1 = 0x3B;
+}  // namespace key
+
+// Keys in order; what the screen showed of the cursor when each was read.
+class ScriptedKeys final : public pc::Keyboard {
+ public:
+  explicit ScriptedKeys(pc::TextScreen& screen) : screen_(screen) {}
+  // Plain characters; "\r" is Enter, "\x1b" Esc, "\b" Backspace.
+  ScriptedKeys& Type(std::string_view text);
+  ScriptedKeys& Extended(uint8_t scan);
+  bool KeyWaiting() override { return !keys_.empty(); }
+  pc::KeyEvent ReadKey() override;  // throws when the script has run out
+  bool empty() const { return keys_.empty(); }
+
+  struct Seen {
+    int column = 0;
+    uint16_t shape = 0;
+    uint8_t attr = 0;  // of the cell under the cursor
+  };
+  const std::vector<Seen>& seen() const { return seen_; }
+
+ private:
+  pc::TextScreen& screen_;
+  std::deque<pc::KeyEvent> keys_;
+  std::vector<Seen> seen_;
+};
+
+struct InstallerConsole {
+  InstallerConsole();
+  pc::Machine Pieces();
+  // The row's characters (1-based), trailing blanks kept.
+  std::string Row(int row) const;
+  // Every row, joined by line ends.
+  std::string Text() const;
+
+  pc::MemoryTextScreen screen;
+  ScriptedKeys keys{screen};
+  pc::RecordingSpeaker speaker;
+};
+
+}  // namespace dl
