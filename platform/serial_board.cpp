@@ -9,6 +9,9 @@ namespace pc {
 namespace {
 // Bytes moved from a line in one pass; the rest waits for the next poll.
 constexpr int kPumpBudget = 4096;
+// Time since the last look at a line is credited for at most this long: bytes found after a
+// long pause may have arrived just now, and the line never hands over more than it could have.
+constexpr double kLineBurstMs = 20.0;
 }  // namespace
 
 SerialBoard::SerialBoard(SerialLines& lines, const std::array<ComCard, kComPorts>& cards)
@@ -86,8 +89,9 @@ void SerialBoard::sti() {
   Deliver();
 }
 
-void SerialBoard::PumpLine(int port) {
-  Uart8250& uart = uarts_[port - 1];
+void SerialBoard::PumpLine(int port, uint64_t now_ms, bool at_idle) {
+  const int i = port - 1;
+  Uart8250& uart = uarts_[i];
   LineBackend* line = lines_.open_line(port);
   if (line == nullptr) return;
   const bool carrier = line->Carrier();
@@ -95,31 +99,53 @@ void SerialBoard::PumpLine(int port) {
   uart.set_dsr(carrier);
   uart.set_cts(line->ClearToSend());
   Deliver();
-  // A byte waits in RBR until the program has taken the one before: the line is read no
-  // faster than the driver empties the chip.
-  for (int budget = kPumpBudget; budget > 0 && !uart.receive_ready(); --budget) {
+  // Ten bits a byte at 115200 / divisor bits per second.
+  const uint16_t divisor = uart.divisor() == 0 ? 1 : uart.divisor();
+  const double bytes_per_ms = 11.52 / divisor;
+  double& credit = receive_credit_[i];
+  credit += static_cast<double>(now_ms - credit_ms_[i]) * bytes_per_ms;
+  credit_ms_[i] = now_ms;
+  const double burst = bytes_per_ms * kLineBurstMs;
+  if (credit > burst) credit = burst < kPumpBudget ? burst : kPumpBudget;
+  if (at_idle && credit < 1) credit = 1;
+  // A byte waits in RBR until the program has taken the one before.
+  while (credit >= 1 && !uart.receive_ready()) {
     uint8_t byte = 0;
-    if (line->Read(byte) != LineRead::kByte) break;
+    if (line->Read(byte) != LineRead::kByte) {
+      credit = 0;  // a quiet line saves up nothing for later
+      break;
+    }
+    credit -= 1;
     NoteActivity();
     uart.receive(byte);
     Deliver();
   }
 }
 
-void SerialBoard::PumpIfDue() {
+void SerialBoard::PumpIfDue(bool at_idle) {
   uint64_t now = 0;
   if (Clock* clock = TheMachine().clock) now = clock->MonotonicMs();
-  if (now == last_pump_ms_) return;
+  if (now == last_pump_ms_ && !at_idle) return;
   last_pump_ms_ = now;
   for (int port = 1; port <= kComPorts; ++port) {
-    if (in_use_[port - 1]) PumpLine(port);
+    if (in_use_[port - 1]) PumpLine(port, now, at_idle);
   }
 }
 
 void SerialBoard::Poll() {
-  last_pump_ms_ = ~uint64_t{0};
-  PumpIfDue();
+  PumpIfDue(true);
   Deliver();
+}
+
+void SerialBoard::TouchUart(int i) {
+  if (in_use_[i]) return;
+  in_use_[i] = true;
+  lines_.line(i + 1);
+  uint64_t now = 0;
+  if (Clock* clock = TheMachine().clock) now = clock->MonotonicMs();
+  credit_ms_[i] = now;
+  receive_credit_[i] = 0;
+  last_pump_ms_ = ~uint64_t{0};
 }
 
 void SerialBoard::WaitForInterrupt() {
@@ -137,11 +163,7 @@ uint8_t SerialBoard::inb(uint16_t port) {
   } else if (port == pic_port::kSlaveCommand || port == pic_port::kSlaveMask) {
     value = slave_.read(port & 1);
   } else if (const int i = UartAt(port); i >= 0) {
-    if (!in_use_[i]) {
-      in_use_[i] = true;
-      lines_.line(i + 1);
-      last_pump_ms_ = ~uint64_t{0};
-    }
+    TouchUart(i);
     PumpIfDue();
     const int offset = port - cards_[i].base;
     value = uarts_[i].read(offset);
@@ -159,11 +181,7 @@ void SerialBoard::outb(uint16_t port, uint8_t value) {
     slave_.write(port & 1, value);
     UpdateCascade();
   } else if (const int i = UartAt(port); i >= 0) {
-    if (!in_use_[i]) {
-      in_use_[i] = true;
-      lines_.line(i + 1);
-      last_pump_ms_ = ~uint64_t{0};
-    }
+    TouchUart(i);
     uarts_[i].write(port - cards_[i].base, value);
   }
   Deliver();

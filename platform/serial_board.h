@@ -50,7 +50,8 @@ class SerialBoard {
   InterruptHandler getvect(uint8_t vector) const { return vectors_[vector]; }
   void setvect(uint8_t vector, InterruptHandler handler) { vectors_[vector] = handler; }
 
-  // The idle call: brings line input into the UARTs and delivers what is pending.
+  // The idle call: brings line input into the UARTs, at no more than the speed the divisor
+  // sets (but at least one byte per call), and delivers what is pending.
   void Poll();
   // A wait loop's pass: delivers what is pending, and when nothing was, notes an idle poll.
   void WaitForInterrupt();
@@ -66,8 +67,9 @@ class SerialBoard {
   void UpdateCascade();
   int AcknowledgeNext();
   void Deliver();
-  void PumpLine(int port);
-  void PumpIfDue();
+  void PumpLine(int port, uint64_t now_ms, bool at_idle);
+  void PumpIfDue(bool at_idle = false);
+  void TouchUart(int i);
 
   SerialLines& lines_;
   std::array<ComCard, kComPorts> cards_;
@@ -80,6 +82,9 @@ class SerialBoard {
   bool delivering_ = false;
   uint64_t delivered_ = 0;
   uint64_t last_pump_ms_ = ~uint64_t{0};
+  // Bytes each line may still hand to its UART: they arrive at the programmed line speed.
+  std::array<double, kComPorts> receive_credit_{};
+  std::array<uint64_t, kComPorts> credit_ms_{};
 };
 
 // The processor's view, through the installed machine. Without a serial board, ports read

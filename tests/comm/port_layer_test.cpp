@@ -137,7 +137,7 @@ TEST_F(PortLayerTest, FossilStatusGivesCarrierAndByteWaiting) {
 TEST_F(PortLayerTest, FullReceiveRingStillReportsAByteWaiting) {
   ASSERT_TRUE(OpenPort(1));
   com1_.Feed(std::string(2048, 'f'));
-  board_.Poll();
+  ArriveAll(com1_);
   ASSERT_EQ(UartPortState(1).flags & port_flag::kReceiveFull, port_flag::kReceiveFull);
   EXPECT_TRUE(ByteWaiting());
 }

@@ -34,6 +34,11 @@ class SerialTestMachine {
   }
   ~SerialTestMachine() { pc::SetHaltThrowsForTests(false); }
 
+  // Lets time pass, a pause at a time, until the line has handed over every byte it held.
+  void ArriveAll(pc::FakeLine& line) {
+    for (int i = 0; i < 100000 && line.pending_input() > 0; ++i) idle_.Pause();
+  }
+
   // The function numbers (AH) of the FOSSIL calls so far, with their DX.
   std::vector<std::pair<uint8_t, uint16_t>> FossilCalls() const {
     std::vector<std::pair<uint8_t, uint16_t>> calls;

@@ -70,12 +70,12 @@ TEST_F(UartDriver, ReceiveRingHolds2048BytesAndDropsThe2049th) {
   std::string burst;
   for (int i = 0; i < 2049; ++i) burst.push_back(static_cast<char>('a' + i % 26));
   com1_.Feed(burst);
-  board_.Poll();
+  ArriveAll(com1_);
   EXPECT_EQ(com1_.pending_input(), 0u);
   EXPECT_EQ(UartPortState(1).flags & port_flag::kReceiveFull, port_flag::kReceiveFull);
   EXPECT_EQ(UartRead(1), 'a');
   com1_.Feed("!");  // room for one again
-  board_.Poll();
+  ArriveAll(com1_);
   const std::string rest = ReadAll(1);
   ASSERT_EQ(rest.size(), 2048u);
   EXPECT_EQ(rest.substr(0, 2047), burst.substr(1, 2047));
@@ -159,7 +159,7 @@ TEST_F(UartDriver, FifoLeftOnByAnEarlierProgramIsSwitchedOff) {
   OpenCom1();
   EXPECT_FALSE(board_.uart(1).fifo_enabled());
   com1_.Feed("ok");
-  board_.Poll();
+  ArriveAll(com1_);
   EXPECT_EQ(ReadAll(1), "ok");
 }
 

@@ -112,6 +112,30 @@ TEST_F(Board, IdleCallReadsTheLineAndDelivers) {
   EXPECT_EQ(g_byte, 'z');
 }
 
+TEST_F(Board, LineBytesArriveNoFasterThanTheProgrammedSpeed) {
+  HookCom1(0x0C, 0x3F8);
+  outb(pic_port::kMasterMask, static_cast<uint8_t>(inb(pic_port::kMasterMask) & ~0x10));
+  outb(0x3FB, lcr::kDivisorLatch | 0x03);
+  outb(0x3F8, 12);  // 9600 bits per second: 9.6 bytes in the 10 ms of one fake pause
+  outb(0x3F9, 0);
+  outb(0x3FB, 0x03);
+  line_.Feed(std::string(100, 'p'));
+  idle_.Pause();
+  EXPECT_EQ(g_entries, 9);
+  idle_.Pause();
+  EXPECT_EQ(g_entries, 19);
+  // A quiet line saves up nothing: after a long wait the next bytes still come at line speed,
+  // at most a short burst of 20 ms at once.
+  line_.Take();
+  while (line_.pending_input() > 0) idle_.Pause();
+  clock_.AdvanceMs(5000);
+  const int before = g_entries;
+  line_.Feed(std::string(100, 'q'));
+  idle_.Pause();
+  EXPECT_LE(g_entries - before, 20);
+  EXPECT_GE(g_entries - before, 9);
+}
+
 TEST_F(Board, LineCarrierAndCtsShowInTheModemStatus) {
   inb(0x3FE);
   board_.Poll();
