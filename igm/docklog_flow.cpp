@@ -12,6 +12,7 @@
 #include "igm/main_menu.h"
 #include "igm/missing_game.h"
 #include "igm/random.h"
+#include "mail/incoming_mail.h"
 #include "platform/halt.h"
 
 namespace dl {
@@ -24,6 +25,7 @@ void RunDocklog() {
   RouteLoaderMessages();
   LoadTrader(PlayerNumber());
   LoadShipFile();
+  InstallMailCheck();  // the missing-GAME.DAT screen reads mail at its pauses
   if (LoadGameSettings() == GameLoad::kMissing) ShowMissingGameScreen();
   BuildTraderIndex(PlayerNumber());
   ScanPlanetFile();
