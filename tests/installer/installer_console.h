@@ -29,6 +29,8 @@ constexpr uint8_t kF1 = 0x3B;
 }  // namespace key
 
 // Keys in order; what the screen showed of the cursor when each was read.
+std::string ScreenText(pc::TextScreen& screen);
+
 class ScriptedKeys final : public pc::Keyboard {
  public:
   explicit ScriptedKeys(pc::TextScreen& screen) : screen_(screen) {}
@@ -42,7 +44,8 @@ class ScriptedKeys final : public pc::Keyboard {
   struct Seen {
     int column = 0;
     uint16_t shape = 0;
-    uint8_t attr = 0;  // of the cell under the cursor
+    uint8_t attr = 0;    // of the cell under the cursor
+    std::string screen;  // every row, as it stood
   };
   const std::vector<Seen>& seen() const { return seen_; }
 
@@ -59,6 +62,8 @@ struct InstallerConsole {
   std::string Row(int row) const;
   // Every row, joined by line ends.
   std::string Text() const;
+  // The screen at every key read and at the end: what the sysop saw, scrolled lines included.
+  std::string Shown() const;
 
   pc::MemoryTextScreen screen;
   ScriptedKeys keys{screen};
