@@ -60,7 +60,10 @@ VgaMachine::VgaMachine() {
     snapshot_ = std::make_unique<PngSnapshotPresenter>(path, SnapshotFrame());
     vga_.AddPresenter(snapshot_.get());
   }
-  keyboard_ = std::make_unique<VgaKeyboard>(STDIN_FILENO, window_.get());
+  // Started from a desktop, standard input is often at its end from the start: with a window to
+  // type into, only a terminal's keys count besides the window's.
+  const bool stdin_keys = window_ == nullptr || isatty(STDIN_FILENO) != 0;
+  keyboard_ = std::make_unique<VgaKeyboard>(stdin_keys ? STDIN_FILENO : -1, window_.get());
   machine_.keyboard = keyboard_.get();
   scope_ = std::make_unique<MachineScope>(machine_);
 
