@@ -61,7 +61,7 @@ void BribeAttendant() {
   }
   if (n > 0) {
     CurrentTrader().SetSpaceBucks(CurrentTrader().SpaceBucks() - kBribe);
-    ShowTraderReport(static_cast<uint8_t>(n));
+    ShowTraderReport(static_cast<int16_t>(n));
   }
 }
 

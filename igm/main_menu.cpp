@@ -96,7 +96,7 @@ void MainMenu() {
     bool fee_paid = false;
     if (IsNameKey(key)) fee_paid = PayNameFee();
     if (fee_paid) TakeNewName(key);
-    if (key == 'V') ShowTraderReport(static_cast<uint8_t>(PlayerNumber()));
+    if (key == 'V') ShowTraderReport(PlayerNumber());
     if (key == 'B') BribeAttendant();
     if (key == 'P') PlayBones();
     Print("`\\`k");

@@ -67,7 +67,7 @@ void ReturnBorrowedTrader() {
   HeldPlayer().reset();
 }
 
-void ShowTraderReport(uint8_t n) {
+void ShowTraderReport(int16_t n) {
   SaveTrader(PlayerNumber());
   // From here until the player is read back, an end of the program must save the player's
   // own values, not the shown trader's.

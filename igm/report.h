@@ -11,8 +11,9 @@ constexpr int kRightColumn = 40;
 constexpr int kFirstColumnRow = 5;
 
 // Saves the player's record, shows trader n's report and leaves the player's record,
-// freshly read, in CurrentTrader.
-void ShowTraderReport(uint8_t n);
+// freshly read, in CurrentTrader. The number is taken whole: a player beyond record 255 sees
+// their own report, not that of the record 256 places earlier.
+void ShowTraderReport(int16_t n);
 
 // True while the report has another trader's values in CurrentTrader; an end of the
 // program then saves the player's own copy instead.

@@ -1,6 +1,7 @@
 #include "igm/report.h"
 
 #include <string>
+#include <vector>
 
 #include "door/host_session.h"
 #include "gamedata/trader_file.h"
@@ -78,6 +79,17 @@ TEST_F(ReportTest, TraderBeyondTheFileEndsTheProgramWithoutWritingOverThePlayer)
   }
   EXPECT_EQ(TraderOnDisk(1).SpaceBucks(), 1);
   EXPECT_EQ(TraderFile().size(), 5 * kTraderRecordSize);
+}
+
+TEST_F(ReportTest, APlayerBeyondRecord255SeesTheirOwnReport) {
+  std::vector<TestTrader> traders(300, TestTrader{"Crewman"});
+  traders[299].name = "Last Of Three Hundred";
+  traders[43].name = "Number 44";
+  WriteTraders(traders, 300);
+  ShowTraderReport(PlayerNumber());
+  EXPECT_NE(Row(3).find(" Last Of Three Hundred's Statistics & Info "), std::string::npos)
+      << Row(3);
+  EXPECT_EQ(CurrentTrader().Name(), "Last Of Three Hundred");
 }
 
 }  // namespace
