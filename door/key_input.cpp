@@ -61,7 +61,7 @@ uint8_t ReadLocalKey() {
   // A prefix without a second code is no key.
   if (event.scan == 0) return 0;
   const uint8_t key = TranslateScan(event.scan);
-  if (key == kKeyInsert) return key;
+  if (event.scan == pc::scan::kInsert) return key;  // Alt-T has scan code 20 as well
   if (!IsCursorKey(key) && DispatchSysopKey(key)) return 0;
   if (StatusLine().RefreshStatusOnKey) UpdateStatusLine();
   return key;
