@@ -5,6 +5,7 @@
 #include "igm/bribe.h"
 #include "igm/docklog_flow.h"
 #include "igm/main_menu.h"
+#include "igm/random.h"
 #include "igm/report.h"
 #include "platform/halt.h"
 #include "tests/igm/igm_fixture.h"
@@ -46,6 +47,24 @@ TEST_F(SaveOnExitTest, AFeeTakenBeforeAnEndIsSaved) {
   EXPECT_EQ(EndCode([] { MainMenu(); }), 0);
   EXPECT_EQ(TraderOnDisk(1).SpaceBucks(), 4000);
   EXPECT_EQ(TraderOnDisk(1).Name(), "Captain Vex");
+}
+
+TEST_F(SaveOnExitTest, ABonesResultBeforeAnEndIsSaved) {
+  WriteStandardTraders(5000);
+  InstallSaveOnExit();
+  // A seed from which the player's roll beats the attendant's.
+  for (uint32_t seed = 1;; ++seed) {
+    RandSeed() = seed;
+    const int32_t attendant = RollThreeDice();
+    if (RollThreeDice() > attendant) {
+      RandSeed() = seed;
+      break;
+    }
+  }
+  Type("P100\r");
+  screen_.HaltWhenShown("Play again");
+  EXPECT_EQ(EndCode([] { MainMenu(); }), 0);
+  EXPECT_EQ(TraderOnDisk(1).SpaceBucks(), 5100);
 }
 
 // Where the output stands when the line goes: in the middle of the other trader's report.
