@@ -276,6 +276,9 @@ void UartCloseAll() {
 }
 
 uint8_t UartRead(int port) {
+  // A port that is not open has no ring: nothing to take (a port number from the host
+  // session file may be anything).
+  if (!Valid(port) || !Port(port).open) return 0;
   UartPort& p = Port(port);
   pc::cli();
   if (p.flags & port_flag::kReceiveEmpty) {
@@ -291,6 +294,7 @@ uint8_t UartRead(int port) {
 }
 
 void UartWrite(int port, uint8_t byte) {
+  if (!Valid(port) || !Port(port).open) return;  // no ring to queue in: the byte is lost
   UartPort& p = Port(port);
   while (p.flags & port_flag::kSendFull) pc::WaitForInterrupt();
   pc::cli();

@@ -83,6 +83,18 @@ TEST_F(UartDriver, ReceiveRingHolds2048BytesAndDropsThe2049th) {
   EXPECT_EQ(UartRead(1), 0);
 }
 
+TEST_F(UartDriver, ReadAndWriteOfAPortNotOpenAreHarmless) {
+  for (int port : {0, 2, 5, 255}) {
+    UartWrite(port, 'x');
+    EXPECT_EQ(UartRead(port), 0) << port;
+  }
+  OpenCom1();
+  UartClose(1);
+  UartWrite(1, 'y');
+  EXPECT_EQ(UartRead(1), 0);
+  EXPECT_EQ(com1_.sent(), "");
+}
+
 TEST_F(UartDriver, FlushOfInputEmptiesTheReceiveRing) {
   OpenCom1();
   com1_.Feed("abc");
