@@ -19,7 +19,8 @@ RealMachine::RealMachine(const RealMachineOptions& options) {
   machine_.idle = &idle_;
   // The local console: PC_CONSOLE, else the controlling terminal when stdio is not a line's.
   const ConsoleChoice console_choice =
-      ChooseConsole(std::getenv("PC_CONSOLE"), options.console_on_stdio && !StdioHeldByLine(),
+      ChooseConsole(std::getenv("PC_CONSOLE"),
+                    options.console_on_stdio && !StdioHeldByLine() && !ComLineOnStdio(),
                     isatty(STDIN_FILENO) != 0, isatty(STDOUT_FILENO) != 0);
   console_ =
       std::make_unique<Console>(console_choice, AdapterFromName(std::getenv("PC_ADAPTER")), idle_);

@@ -27,6 +27,19 @@ std::unique_ptr<LineBackend> OpenComLine(int port) {
   return OpenLine(*spec);
 }
 
+bool ComLineOnStdio() {
+  for (int port = 1; port <= 4; ++port) {
+    const std::string name = "PC_COM" + std::to_string(port);
+    const char* value = std::getenv(name.c_str());
+    if (value == nullptr) continue;
+    const std::optional<LineSpec> spec = ParseLineSpec(value);
+    if (!spec) continue;
+    if (spec->kind == LineKind::kStdio) return true;
+    if (spec->kind == LineKind::kFd && (spec->fd == 0 || spec->fd == 1)) return true;
+  }
+  return false;
+}
+
 bool FossilLoadedFromEnvironment() {
   const char* value = std::getenv("PC_FOSSIL");
   return value != nullptr && std::strcmp(value, "1") == 0;

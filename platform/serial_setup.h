@@ -14,4 +14,8 @@ std::unique_ptr<LineBackend> OpenComLine(int port);
 
 bool FossilLoadedFromEnvironment();
 
+// True when a variable puts a COM line on standard input or output ("stdio" with any options,
+// "fd:0", "fd:1"): the local console must then keep off them.
+bool ComLineOnStdio();
+
 }  // namespace pc
