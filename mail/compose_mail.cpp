@@ -7,6 +7,7 @@
 #include "door/output.h"
 #include "gamedata/file_helpers.h"
 #include "gamedata/shared_text.h"
+#include "gamedata/sharing_retry.h"
 #include "gamedata/trader_file.h"
 #include "mail/mail_files.h"
 #include "platform/dos.h"
@@ -129,8 +130,8 @@ bool DeliverMail(int16_t n, std::string_view file_name) {
   SharedTextFile mailbox;
   AssignShared(mailbox, MailFileName(n));
   // Appending creates a missing mail file and never empties one that another node has just
-  // made.
-  if (Append(mailbox) != pc::dos_error::kOk) {
+  // made. A node that is looking at the file or taking it over holds it only for a moment.
+  if (SharingRetry([&] { return Append(mailbox); }) != pc::dos_error::kOk) {
     Close(message);
     return false;
   }

@@ -12,7 +12,9 @@
 #include "door/output.h"
 #include "gamedata/file_helpers.h"
 #include "gamedata/game_files.h"
+#include "gamedata/share_mode.h"
 #include "gamedata/shared_text.h"
+#include "gamedata/sharing_retry.h"
 #include "gamedata/trader_file.h"
 #include "mail/compose_mail.h"
 #include "mail/mail_files.h"
@@ -118,6 +120,28 @@ void HandleLine(MailReading& reading, const std::string& line) {
   }
 }
 
+// Reads the taken mail file from its line `from` (counted from 0) on; answers the number of
+// lines read in all. A line is read before the end is tested: an empty file gives one empty
+// line.
+size_t ReadTakenFile(MailReading& reading, const std::string& taken_name, size_t from) {
+  SharedTextFile file;
+  AssignShared(file, taken_name);
+  if (SharingRetry([&] { return Reset(file); }) != pc::dos_error::kOk) return from;
+  std::string line;
+  size_t read = 0;
+  while (read < from && !Eof(file) && ReadLn(file, line) == pc::dos_error::kOk) ++read;
+  if (read == from && (from == 0 || !Eof(file))) {
+    do {
+      line.clear();
+      if (ReadLn(file, line) != pc::dos_error::kOk) break;
+      HandleLine(reading, line);
+      ++read;
+    } while (!Eof(file));
+  }
+  Close(file);
+  return read;
+}
+
 // Takes the mail file over by renaming it and reads it through. False when it could not be
 // taken over.
 bool ReadMailFile(int16_t player) {
@@ -125,28 +149,26 @@ bool ReadMailFile(int16_t player) {
   const std::string taken_name = TakenFileName(player);
   DeleteIfExists(taken_name);
   // Appenders on other nodes open the mail file by name: after the rename they start a new
-  // one and never touch the file being read.
-  if (pc::dos().Rename(mail_name, taken_name) != pc::dos_error::kOk || !FileExists(taken_name)) {
-    PrintLn(kRenameFailed);
-    return false;
-  }
-  SharedTextFile file;
-  AssignShared(file, taken_name);
-  if (Reset(file) != pc::dos_error::kOk) {
+  // one and never touch the file being read. While one of them is appending, the file cannot
+  // be renamed; that lasts only a moment.
+  const uint16_t renamed = SharingRetry([&] { return pc::dos().Rename(mail_name, taken_name); });
+  uint8_t attributes = 0;
+  if (renamed != pc::dos_error::kOk ||
+      pc::dos().GetAttributes(taken_name, attributes) != pc::dos_error::kOk) {
     PrintLn(kRenameFailed);
     return false;
   }
   MailReading reading{player, false};
   PrintLn("");
-  std::string line;
-  // A line is read before the end is tested: an empty file gives one empty line.
-  do {
-    line.clear();
-    if (ReadLn(file, line) != pc::dos_error::kOk) break;
-    HandleLine(reading, line);
-  } while (!Eof(file));
-  Close(file);
-  DeleteIfExists(taken_name);
+  size_t lines = ReadTakenFile(reading, taken_name, 0);
+  // A node that opened the mail file just as it was taken over still holds it and may have
+  // added to it after the last line read: its lines are read before the file goes.
+  const double start = NowSeconds();
+  while (pc::dos().Delete(taken_name) == pc::dos_error::kAccessDenied &&
+         !TimedOut(start, kSharingLimitSeconds)) {
+    WaitMilliseconds(kSharingWaitMs);
+    lines = ReadTakenFile(reading, taken_name, lines);
+  }
   DeleteIfExists(QuoteFileName(player));
   return true;
 }
