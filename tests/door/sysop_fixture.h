@@ -25,24 +25,30 @@ namespace dl {
 
 class ScriptedKeyboard final : public pc::Keyboard {
  public:
-  ScriptedKeyboard(FakeCallerLine& line, pc::MemoryTextScreen& screen)
-      : line_(line), screen_(screen) {}
+  ScriptedKeyboard(FakeCallerLine& line, pc::MemoryTextScreen& screen, pc::FakeClock& clock)
+      : line_(line), screen_(screen), clock_(clock) {}
 
-  void Local(uint8_t ch, uint8_t scan = 0) { steps_.push_back(Step{true, ch, scan, {}}); }
+  void Local(uint8_t ch, uint8_t scan = 0) { steps_.push_back(Step{true, ch, scan, {}, 0}); }
   void Alt(uint8_t scan) { Local(0, scan); }
   void LocalText(std::string_view text) {
     for (char c : text) Local(static_cast<uint8_t>(c));
   }
   // The caller's bytes arrive once every earlier step has been read.
-  void Remote(std::string_view text) { steps_.push_back(Step{false, 0, 0, std::string(text)}); }
+  void Remote(std::string_view text) { steps_.push_back(Step{false, 0, 0, std::string(text), 0}); }
+  // Nothing more comes for a while (the sysop's Esc stays alone, not the start of a sequence).
+  void Pause(uint64_t ms) { steps_.push_back(Step{false, 0, 0, {}, ms}); }
 
   bool KeyWaiting() override {
     pc::NotePoll();
     Feed();
-    return !steps_.empty() && steps_.front().local && CallerQuiet();
+    // A local key replaces a caller's byte read in the same pass of the key wait, so a local key
+    // comes only once the caller has been quiet for a whole pass.
+    quiet_polls_ = CallerQuiet() ? quiet_polls_ + 1 : 0;
+    return !steps_.empty() && steps_.front().local && quiet_polls_ >= 2;
   }
   pc::KeyEvent ReadKey() override {
     pictures.push_back(Picture());
+    memories.emplace_back(screen_.Memory(), screen_.Memory() + pc::kScreenBytes);
     Feed();
     if (steps_.empty() || !steps_.front().local) throw std::runtime_error("no sysop key left");
     const Step step = steps_.front();
@@ -53,6 +59,8 @@ class ScriptedKeyboard final : public pc::Keyboard {
 
   // The 25 rows of the local screen, trailing blanks dropped, one picture per local key read.
   std::vector<std::vector<std::string>> pictures;
+  // The text memory at the same moments, attributes included.
+  std::vector<std::vector<uint8_t>> memories;
 
  private:
   struct Step {
@@ -60,11 +68,18 @@ class ScriptedKeyboard final : public pc::Keyboard {
     uint8_t ch;
     uint8_t scan;
     std::string text;
+    uint64_t pause_ms;
   };
   bool CallerQuiet() const { return line_.incoming.empty() && !ByteWaiting(); }
   void Feed() {
     while (!steps_.empty() && !steps_.front().local && CallerQuiet()) {
-      line_.Type(steps_.front().text);
+      Step& step = steps_.front();
+      if (step.pause_ms != 0) {
+        if (paused_at_ == 0) paused_at_ = clock_.MonotonicMs() + 1;
+        if (clock_.MonotonicMs() + 1 - paused_at_ < step.pause_ms) return;
+        paused_at_ = 0;
+      }
+      line_.Type(step.text);
       steps_.pop_front();
     }
   }
@@ -81,14 +96,17 @@ class ScriptedKeyboard final : public pc::Keyboard {
   }
 
   std::deque<Step> steps_;
+  int quiet_polls_ = 0;
+  uint64_t paused_at_ = 0;  // 1 + the clock when the pause at the front began; 0: none
   FakeCallerLine& line_;
   pc::MemoryTextScreen& screen_;
+  pc::FakeClock& clock_;
 };
 
 // A caller with an hour left who came in at 10:00:00, with the status line on.
 class SysopTest : public DoorIoTest {
  protected:
-  SysopTest() : script_(line_, screen_), scope_(WithScript()) {
+  SysopTest() : script_(line_, screen_, clock_), scope_(WithScript()) {
     pc::SetHaltThrowsForTests(true);
     pc::ClearExitProcsForTests();
     StatusLine() = StatusLineState{};
