@@ -195,6 +195,18 @@ TEST_F(DosSharingTest, ClosingOrEndingLetsTheFileGo) {
   EXPECT_EQ(game_.ReadFile("TRADER.DAT")->size(), 689u * 3);
 }
 
+TEST_F(DosSharingTest, AWriterWaitsItsTurnOnlySoLong) {
+  OtherNode other;
+  ASSERT_EQ(other.Open("TRADER.DAT", 0x02), kOk);  // a writer that stays open
+  game_.dos().set_write_guard_wait_ms(200);
+  pc::DosHandle handle = pc::kNoHandle;
+  ASSERT_EQ(game_.dos().Open("TRADER.DAT", 0x01, handle), kOk);
+  uint16_t done = 0;
+  EXPECT_EQ(game_.dos().Write(handle, "w", 1, done), kOk);
+  EXPECT_EQ(done, 1);
+  game_.dos().Close(handle);
+}
+
 TEST_F(DosSharingTest, BeforeDosThreeOpensCarryNoSharing) {
   OtherNode old_dos("2.11");
   ASSERT_EQ(old_dos.Open("TRADER.DAT", 0x10), kOk);  // taken as compatibility read
