@@ -86,7 +86,7 @@ std::unique_ptr<LineBackend> OpenLine(const LineSpec& spec) {
       line = std::make_unique<FdLine>(spec.fd, spec.fd, false);
       break;
     case LineKind::kStdio:
-      line = std::make_unique<FdLine>(0, 1, false);
+      line = std::make_unique<StdioLine>();
       break;
     case LineKind::kTcp:
       line = ConnectTcp(spec.host, spec.port);

@@ -7,6 +7,8 @@
 #include <termios.h>
 #include <unistd.h>
 
+#include "platform/halt.h"
+
 namespace pc {
 
 FdLine::FdLine(int in_fd, int out_fd, bool owns) : in_fd_(in_fd), out_fd_(out_fd), owns_(owns) {}
@@ -63,6 +65,39 @@ bool FdLine::Carrier() {
   // byte found on the way is kept for Read.
   if (head_ == size_) Fill();
   return !closed_;
+}
+
+namespace {
+
+termios stdio_saved{};
+bool stdio_raw = false;
+
+void RestoreStdioTerminal() {
+  if (!stdio_raw) return;
+  stdio_raw = false;
+  tcsetattr(STDIN_FILENO, TCSADRAIN, &stdio_saved);
+}
+
+}  // namespace
+
+StdioLine::StdioLine() : FdLine(STDIN_FILENO, STDOUT_FILENO, false) {
+  if (stdio_raw || !isatty(STDIN_FILENO) || tcgetattr(STDIN_FILENO, &stdio_saved) != 0) return;
+  termios raw = stdio_saved;
+  // Bytes at once, no echo, no signals: the caller's keys are the door's to interpret.
+  raw.c_iflag &=
+      ~static_cast<tcflag_t>(IGNBRK | BRKINT | PARMRK | ISTRIP | INLCR | IGNCR | ICRNL | IXON);
+  raw.c_lflag &= ~static_cast<tcflag_t>(ECHO | ECHONL | ICANON | ISIG | IEXTEN);
+  raw.c_cflag &= ~static_cast<tcflag_t>(CSIZE | PARENB);
+  raw.c_cflag |= CS8;
+  raw.c_cc[VMIN] = 0;
+  raw.c_cc[VTIME] = 0;
+  if (tcsetattr(STDIN_FILENO, TCSAFLUSH, &raw) != 0) return;
+  stdio_raw = true;
+  AddExitProc(RestoreStdioTerminal);
+}
+
+StdioLine::~StdioLine() {
+  RestoreStdioTerminal();
 }
 
 std::unique_ptr<LineBackend> TtyLine::Open(const std::string& device) {

@@ -54,6 +54,15 @@ class TtyLine final : public FdLine {
   int fd_;
 };
 
+// The program's own standard input and output. When standard input is a terminal (a sysop
+// trying the door by hand) it is put in raw mode, and back as it was when the line closes or
+// the program halts.
+class StdioLine final : public FdLine {
+ public:
+  StdioLine();
+  ~StdioLine() override;
+};
+
 // A line that was never there: no carrier, nothing to read, writes lost.
 class DeadLine final : public LineBackend {
  public:
