@@ -1,5 +1,7 @@
 // Line backends and their options: telnet, UTF-8, the line texts, pipes and loopback TCP.
 #include <gtest/gtest.h>
+#include <pty.h>
+#include <termios.h>
 #include <unistd.h>
 
 #include <chrono>
@@ -23,6 +25,14 @@ std::string ReadAll(LineBackend& line) {
 }
 
 const std::string kOffer("\xFF\xFB\x00\xFF\xFD\x00\xFF\xFB\x01\xFF\xFB\x03\xFF\xFD\x03", 15);
+
+// Waits (not a timing assertion: the loop only gives the other end time to act).
+template <typename Done>
+bool WaitFor(Done done) {
+  for (int i = 0; i < 2000 && !done(); ++i)
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  return done();
+}
 
 TEST(TelnetLine, OffersBinaryEchoAndNoGoAhead) {
   auto inner = std::make_unique<FakeLine>();
@@ -182,19 +192,38 @@ TEST(FdLine, PipeGivesBytesThenClosedAndTheCarrierDrops) {
   EXPECT_FALSE(line.Carrier());
 }
 
+TEST(TtyLine, DeviceIsRawKeepsDtrAtCloseAndLosesCarrierWithItsOtherEnd) {
+  int master = -1;
+  int slave = -1;
+  char name[128] = {};
+  ASSERT_EQ(openpty(&master, &slave, name, nullptr, nullptr), 0);
+  auto line = TtyLine::Open(name);
+  termios settings{};
+  ASSERT_EQ(tcgetattr(slave, &settings), 0);
+  EXPECT_EQ(settings.c_lflag & (ICANON | ECHO), 0u);
+  EXPECT_EQ(settings.c_cflag & HUPCL, 0u);  // closing never hangs the modem up
+  EXPECT_TRUE(line->Carrier());
+  ASSERT_EQ(write(master, "at", 2), 2);
+  std::string got;
+  ASSERT_TRUE(WaitFor([&] {
+    got += ReadAll(*line);
+    return got.size() >= 2;
+  }));
+  EXPECT_EQ(got, "at");
+  line->WriteByte('K');
+  char back = 0;
+  ASSERT_EQ(read(master, &back, 1), 1);
+  EXPECT_EQ(back, 'K');
+  close(master);
+  EXPECT_TRUE(WaitFor([&] { return !line->Carrier(); }));
+  close(slave);
+}
+
 TEST(DeadLine, ADeviceThatCannotBeOpenedHasNoCarrier) {
   auto line = TtyLine::Open("/nonexistent/ttyS9");
   uint8_t byte = 0;
   EXPECT_FALSE(line->Carrier());
   EXPECT_EQ(line->Read(byte), LineRead::kClosed);
-}
-
-// Waits (not a timing assertion: the loop only gives the other end time to act).
-template <typename Done>
-bool WaitFor(Done done) {
-  for (int i = 0; i < 2000 && !done(); ++i)
-    std::this_thread::sleep_for(std::chrono::milliseconds(1));
-  return done();
 }
 
 TEST(TcpLines, ListenerAndConnectionTalkOverLoopbackAndCloseDropsTheCarrier) {
