@@ -33,15 +33,17 @@ void Report(const char* what, size_t bytes, double seconds) {
 }
 
 struct Rig {
-  explicit Rig(pc::LineBackend& line) : idle(clock), board(lines), fossil(lines, true) {
+  Rig(pc::LineBackend& line, bool real_idle) : idle(clock), board(lines), fossil(lines, true) {
     lines.Attach(1, &line);
-    machine.clock = &clock;
-    machine.idle = &idle;
+    machine.clock = real_idle ? static_cast<pc::Clock*>(&real_clock) : &clock;
+    machine.idle = real_idle ? static_cast<pc::Idle*>(&real) : &idle;
     machine.serial = &board;
     machine.fossil = &fossil;
   }
   pc::FakeClock clock;
   pc::FakeIdle idle;
+  pc::RealClock real_clock;
+  pc::RealIdle real;  // sleeps in poll() when the program looks idle
   pc::SerialLines lines;
   pc::SerialBoard board;
   pc::FossilService fossil;
@@ -65,8 +67,8 @@ void OpenSession(bool fossil) {
   dl::Session().PortOpened = true;
 }
 
-void SendBench(const char* what, bool fossil, pc::LineBackend& line) {
-  Rig rig(line);
+void SendBench(const char* what, bool fossil, pc::LineBackend& line, bool real_idle = false) {
+  Rig rig(line, real_idle);
   pc::MachineScope scope(rig.machine);
   OpenSession(fossil);
   const std::string screen(2000, 'x');  // one full screen of text at a time
@@ -78,7 +80,7 @@ void SendBench(const char* what, bool fossil, pc::LineBackend& line) {
 
 void ReceiveBench() {
   pc::FakeLine line;
-  Rig rig(line);
+  Rig rig(line, false);
   pc::MachineScope scope(rig.machine);
   OpenSession(false);
   const std::string typed(kBytes, 'k');
@@ -105,6 +107,8 @@ int main() {
   SendBench("send, internal driver, memory line", false, memory_line);
   pc::FakeLine fossil_line;
   SendBench("send, FOSSIL, memory line", true, fossil_line);
+  pc::FakeLine idle_line;
+  SendBench("send, internal driver, memory line, real idle", false, idle_line, true);
 
   int fds[2];
   if (pipe(fds) != 0) return 1;

@@ -43,6 +43,7 @@ void FossilService::Int14(Registers& regs) {
       break;
     case fossil_api::kTransmit:
       if (line != nullptr) line->WriteByte(regs.al());
+      NoteActivity();
       regs.ax = Status(index);
       break;
     case fossil_api::kReceive: {

@@ -20,6 +20,8 @@ SerialBoard::SerialBoard(SerialLines& lines, const std::array<ComCard, kComPorts
     const int port = i + 1;
     uarts_[i].set_irq_callback([this, i](bool) { UpdateIrqLine(cards_[i].irq); });
     uarts_[i].set_transmit_callback([this, port](uint8_t byte) {
+      // A byte on its way is work, not waiting: the status reads around it are no idle poll.
+      NoteActivity();
       if (LineBackend* line = lines_.line(port)) line->WriteByte(byte);
     });
   }
