@@ -339,6 +339,32 @@ TEST_F(DocklogLocal, MissingGameSettingsShowTheExcuseScreen) {
   EXPECT_EQ(Traders(), before);
 }
 
+TEST_F(DocklogLocal, MailAtTheExcuseScreenIsShownAndItsCartelChangeSaved) {
+  constexpr size_t kCartelNumber = 610;
+  fs::remove(game_.file("GAME.DAT"));
+  std::vector<uint8_t> file = Traders();
+  file[kCartelNumber] = 9;
+  file[kCartelNumber + 1] = 0;
+  WriteBytes(game_.file("TRADER.DAT"), file);
+  fs::create_directories(game_.path() / "MAIL");
+  const std::string mail = "@MESSAGE Ann\r\n  `9Welcome aboard\r\n@DONE\r\n@NOCARTEL\r\n";
+  WriteBytes(game_.path() / "MAIL" / "MAIL1.DAT", std::vector<uint8_t>(mail.begin(), mail.end()));
+  auto console = Start();
+  ASSERT_TRUE(console->WaitFor("EXCUSE ME!")) << console->Screen();
+  console->Type(" ");
+  ASSERT_TRUE(console->WaitFor("Welcome aboard")) << console->Screen();
+  EXPECT_NE(console->Screen().find("Incoming transmission from Ann"), std::string::npos);
+  EXPECT_EQ(console->Screen().find("Thats life."), std::string::npos);  // the second pause
+  console->Type(" ");
+  ASSERT_TRUE(console->WaitFor("Thats life.")) << console->Screen();
+  console->Type(" ");
+  EXPECT_EQ(console->WaitExit(), 0);
+  file[kCartelNumber] = 0;
+  EXPECT_EQ(Traders(), file);
+  EXPECT_FALSE(fs::exists(game_.path() / "MAIL" / "MAIL1.DAT"));
+  EXPECT_TRUE(fs::exists(game_.path() / "MAIL" / "MAB1.DAT"));
+}
+
 TEST_F(DocklogLocal, EmptyPlanetFileEndsWithItsReadError) {
   WriteBytes(game_.file("MERIDUN.DAT"), {});
   auto console = Start();
