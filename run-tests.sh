@@ -13,3 +13,10 @@ cmake -S . -B build-san -DSANITIZE=ON -DCMAKE_BUILD_TYPE=Debug >/dev/null
 cmake --build build-san -j"$jobs"
 (cd build-san && ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1 \
   ctest -j"$jobs" --output-on-failure)
+
+# A short run of every fuzz target (about a minute in all); skipped when clang is missing.
+if command -v clang++ >/dev/null 2>&1; then
+  fuzz/run.sh 7
+else
+  echo "fuzz: clang++ is not installed; the short fuzz run is skipped"
+fi
