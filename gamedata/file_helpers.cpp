@@ -22,8 +22,9 @@ void DeleteIfExists(std::string_view name) {
 void AppendLine(std::string_view line, std::string_view file_name) {
   SharedTextFile file;
   AssignShared(file, file_name);
-  const uint16_t opened = FileExists(file_name) ? Append(file) : Rewrite(file);
-  if (opened != pc::dos_error::kOk) return;
+  // Opening for appending creates a missing file itself. Choosing create when the file merely
+  // looks missing would empty it whenever another node holds it open at that moment.
+  if (Append(file) != pc::dos_error::kOk) return;
   WriteLn(file, line);
   Close(file);
 }

@@ -42,6 +42,16 @@ TEST_F(FileHelpersTest, AppendLineCreatesThenAddsAfterTheText) {
   EXPECT_EQ(dir_.ReadFile("ENDED.TXT"), "old\r\nnew\r\n");
 }
 
+// Another node appending holds the file in compatibility mode, so a reader that denies nobody
+// is refused; the line must still go after the text, never over an emptied file.
+TEST_F(FileHelpersTest, AppendLineKeepsTheTextOfAFileAnotherNodeHolds) {
+  dir_.WriteFile("ERROR.LOG", "earlier\r\n");
+  ASSERT_EQ(idle_.Hold("ERROR.LOG", pc::open_mode::kReadWrite, 200), 0);
+  ASSERT_FALSE(dl::FileExists("ERROR.LOG"));
+  dl::AppendLine("later", "ERROR.LOG");
+  EXPECT_EQ(dir_.ReadFile("ERROR.LOG"), "earlier\r\nlater\r\n");
+}
+
 TEST_F(FileHelpersTest, DeleteIfExists) {
   dir_.WriteFile("GONE.TXT", "x");
   dl::DeleteIfExists("GONE.TXT");
