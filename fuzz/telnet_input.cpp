@@ -33,6 +33,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
       __builtin_trap();
     }
   }
-  (void)pc::ParseLineSpec(input);
+  (void)pc::ParseLineSetting(input);
   return 0;
 }

@@ -11,7 +11,7 @@ namespace pc {
 namespace {
 
 // "HOST:PORT" or "PORT"; the port is the text after the last colon.
-bool SplitHostPort(std::string_view text, LineSpec& spec) {
+bool SplitHostPort(std::string_view text, LineSetting& setting) {
   const size_t colon = text.rfind(':');
   std::string_view host =
       colon == std::string_view::npos ? std::string_view() : text.substr(0, colon);
@@ -20,15 +20,15 @@ bool SplitHostPort(std::string_view text, LineSpec& spec) {
     host = host.substr(1, host.size() - 2);  // [::1]
   }
   if (port.empty()) return false;
-  spec.host = std::string(host);
-  spec.port = std::string(port);
+  setting.host = std::string(host);
+  setting.port = std::string(port);
   return true;
 }
 
 }  // namespace
 
-std::optional<LineSpec> ParseLineSpec(std::string_view text) {
-  LineSpec spec;
+std::optional<LineSetting> ParseLineSetting(std::string_view text) {
+  LineSetting setting;
   const size_t comma = text.find(',');
   std::string_view main = text.substr(0, comma);
   std::string_view options =
@@ -37,9 +37,9 @@ std::optional<LineSpec> ParseLineSpec(std::string_view text) {
     const size_t next = options.find(',');
     const std::string_view option = options.substr(0, next);
     if (option == "telnet") {
-      spec.telnet = true;
+      setting.telnet = true;
     } else if (option == "utf8") {
-      spec.utf8 = true;
+      setting.utf8 = true;
     } else {
       return std::nullopt;
     }
@@ -50,24 +50,24 @@ std::optional<LineSpec> ParseLineSpec(std::string_view text) {
   const std::string_view rest =
       colon == std::string_view::npos ? std::string_view() : main.substr(colon + 1);
   if (kind == "stdio" && colon == std::string_view::npos) {
-    spec.kind = LineKind::kStdio;
+    setting.kind = LineKind::kStdio;
   } else if (kind == "tty" && !rest.empty()) {
-    spec.kind = LineKind::kTty;
-    spec.device = std::string(rest);
+    setting.kind = LineKind::kTty;
+    setting.device = std::string(rest);
   } else if (kind == "fd") {
-    spec.kind = LineKind::kFd;
-    const auto [end, error] = std::from_chars(rest.data(), rest.data() + rest.size(), spec.fd);
-    if (error != std::errc() || end != rest.data() + rest.size() || spec.fd < 0) {
+    setting.kind = LineKind::kFd;
+    const auto [end, error] = std::from_chars(rest.data(), rest.data() + rest.size(), setting.fd);
+    if (error != std::errc() || end != rest.data() + rest.size() || setting.fd < 0) {
       return std::nullopt;
     }
-  } else if (kind == "tcp" && SplitHostPort(rest, spec) && !spec.host.empty()) {
-    spec.kind = LineKind::kTcp;
-  } else if (kind == "listen" && SplitHostPort(rest, spec)) {
-    spec.kind = LineKind::kListen;
+  } else if (kind == "tcp" && SplitHostPort(rest, setting) && !setting.host.empty()) {
+    setting.kind = LineKind::kTcp;
+  } else if (kind == "listen" && SplitHostPort(rest, setting)) {
+    setting.kind = LineKind::kListen;
   } else {
     return std::nullopt;
   }
-  return spec;
+  return setting;
 }
 
 std::string LineTextForPort(int port, const char* env_value, bool stdin_is_tty) {
@@ -76,29 +76,29 @@ std::string LineTextForPort(int port, const char* env_value, bool stdin_is_tty) 
   return "tty:/dev/ttyS" + std::to_string(port - 1);
 }
 
-std::unique_ptr<LineBackend> OpenLine(const LineSpec& spec) {
+std::unique_ptr<LineBackend> OpenLine(const LineSetting& setting) {
   std::unique_ptr<LineBackend> line;
-  switch (spec.kind) {
+  switch (setting.kind) {
     case LineKind::kTty:
-      line = TtyLine::Open(spec.device);
+      line = TtyLine::Open(setting.device);
       break;
     case LineKind::kFd:
-      line = std::make_unique<FdLine>(spec.fd, spec.fd, false);
+      line = std::make_unique<FdLine>(setting.fd, setting.fd, false);
       break;
     case LineKind::kStdio:
       line = std::make_unique<StdioLine>();
       break;
     case LineKind::kTcp:
-      line = ConnectTcp(spec.host, spec.port);
+      line = ConnectTcp(setting.host, setting.port);
       break;
     case LineKind::kListen: {
-      TcpListener listener(spec.host, spec.port);
+      TcpListener listener(setting.host, setting.port);
       line = listener.Accept();
       break;
     }
   }
-  if (spec.telnet) line = std::make_unique<TelnetLine>(std::move(line));
-  if (spec.utf8) line = std::make_unique<Utf8Line>(std::move(line));
+  if (setting.telnet) line = std::make_unique<TelnetLine>(std::move(line));
+  if (setting.utf8) line = std::make_unique<Utf8Line>(std::move(line));
   return line;
 }
 

@@ -14,7 +14,7 @@ namespace pc {
 
 enum class LineKind { kTty, kFd, kStdio, kTcp, kListen };
 
-struct LineSpec {
+struct LineSetting {
   LineKind kind = LineKind::kStdio;
   std::string device;  // tty
   int fd = -1;         // fd
@@ -25,13 +25,13 @@ struct LineSpec {
 };
 
 // Nothing when the text names no known kind or an option is unknown.
-std::optional<LineSpec> ParseLineSpec(std::string_view text);
+std::optional<LineSetting> ParseLineSetting(std::string_view text);
 
 // The line of COM port n (1-4): the variable's value when it is set, else stdio when standard
 // input is not a terminal, else the matching /dev/ttyS device.
 std::string LineTextForPort(int port, const char* env_value, bool stdin_is_tty);
 
 // Opens the line with its options; an unusable text or a failed open gives a dead line.
-std::unique_ptr<LineBackend> OpenLine(const LineSpec& spec);
+std::unique_ptr<LineBackend> OpenLine(const LineSetting& setting);
 
 }  // namespace pc

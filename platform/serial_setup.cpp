@@ -18,13 +18,13 @@ std::unique_ptr<LineBackend> OpenComLine(int port) {
   signal(SIGPIPE, SIG_IGN);
   const std::string name = "PC_COM" + std::to_string(port);
   const std::string text = LineTextForPort(port, std::getenv(name.c_str()), isatty(STDIN_FILENO));
-  const std::optional<LineSpec> spec = ParseLineSpec(text);
-  if (!spec) {
+  const std::optional<LineSetting> setting = ParseLineSetting(text);
+  if (!setting) {
     std::fprintf(stderr, "%s: line \"%s\" not understood; the port has no carrier\n", name.c_str(),
                  text.c_str());
     return std::make_unique<DeadLine>();
   }
-  return OpenLine(*spec);
+  return OpenLine(*setting);
 }
 
 bool ComLineOnStdio() {
@@ -32,10 +32,10 @@ bool ComLineOnStdio() {
     const std::string name = "PC_COM" + std::to_string(port);
     const char* value = std::getenv(name.c_str());
     if (value == nullptr) continue;
-    const std::optional<LineSpec> spec = ParseLineSpec(value);
-    if (!spec) continue;
-    if (spec->kind == LineKind::kStdio) return true;
-    if (spec->kind == LineKind::kFd && (spec->fd == 0 || spec->fd == 1)) return true;
+    const std::optional<LineSetting> setting = ParseLineSetting(value);
+    if (!setting) continue;
+    if (setting->kind == LineKind::kStdio) return true;
+    if (setting->kind == LineKind::kFd && (setting->fd == 0 || setting->fd == 1)) return true;
   }
   return false;
 }

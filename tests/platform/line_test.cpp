@@ -129,7 +129,7 @@ TEST(Utf8Line, InputStaysBytes) {
   EXPECT_EQ(ReadAll(line), "\xC3\xA9");
 }
 
-TEST(LineSpec, TextsAreParsed) {
+TEST(LineSetting, TextsAreParsed) {
   struct Case {
     const char* text;
     bool ok;
@@ -155,23 +155,23 @@ TEST(LineSpec, TextsAreParsed) {
       {"modem", false, LineKind::kStdio, "", false, false},
   };
   for (const Case& c : cases) {
-    const std::optional<LineSpec> spec = ParseLineSpec(c.text);
-    ASSERT_EQ(spec.has_value(), c.ok) << c.text;
-    if (!spec) continue;
-    EXPECT_EQ(spec->kind, c.kind) << c.text;
+    const std::optional<LineSetting> setting = ParseLineSetting(c.text);
+    ASSERT_EQ(setting.has_value(), c.ok) << c.text;
+    if (!setting) continue;
+    EXPECT_EQ(setting->kind, c.kind) << c.text;
     std::string detail;
-    if (spec->kind == LineKind::kTty) detail = spec->device;
-    if (spec->kind == LineKind::kFd) detail = std::to_string(spec->fd);
-    if (spec->kind == LineKind::kTcp || spec->kind == LineKind::kListen) {
-      detail = spec->host + ":" + spec->port;
+    if (setting->kind == LineKind::kTty) detail = setting->device;
+    if (setting->kind == LineKind::kFd) detail = std::to_string(setting->fd);
+    if (setting->kind == LineKind::kTcp || setting->kind == LineKind::kListen) {
+      detail = setting->host + ":" + setting->port;
     }
     EXPECT_EQ(detail, c.detail) << c.text;
-    EXPECT_EQ(spec->telnet, c.telnet) << c.text;
-    EXPECT_EQ(spec->utf8, c.utf8) << c.text;
+    EXPECT_EQ(setting->telnet, c.telnet) << c.text;
+    EXPECT_EQ(setting->utf8, c.utf8) << c.text;
   }
 }
 
-TEST(LineSpec, PortWithoutVariableIsStdioOffATerminalElseItsTty) {
+TEST(LineSetting, PortWithoutVariableIsStdioOffATerminalElseItsTty) {
   EXPECT_EQ(LineTextForPort(2, "tcp:h:1", true), "tcp:h:1");
   EXPECT_EQ(LineTextForPort(1, nullptr, false), "stdio");
   EXPECT_EQ(LineTextForPort(3, "", true), "tty:/dev/ttyS2");
