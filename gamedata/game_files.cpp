@@ -16,6 +16,7 @@ namespace dl {
 namespace {
 
 GameRecord game_settings;
+bool game_settings_loaded = false;
 
 [[noreturn]] void CloseAndHalt(pc::DosHandle handle, int code) {
   pc::dos().Close(handle);
@@ -34,6 +35,14 @@ void GuardedStep(Step step) {
 
 GameRecord& GameSettings() {
   return game_settings;
+}
+
+bool GameSettingsLoaded() {
+  return game_settings_loaded;
+}
+
+void SetGameSettingsLoaded(bool loaded) {
+  game_settings_loaded = loaded;
 }
 
 GameLoad LoadGameSettings() {
@@ -57,6 +66,7 @@ GameLoad LoadGameSettings() {
   }
   pc::dos().Close(handle);
   game_settings = record;
+  game_settings_loaded = true;
   return GameLoad::kLoaded;
 }
 

@@ -37,6 +37,9 @@ struct GameRecord {
 
 // The settings of this session, read once at start-up.
 GameRecord& GameSettings();
+// False until GAME.DAT has been read: the settings are then all zero, its bank limit included.
+bool GameSettingsLoaded();
+void SetGameSettingsLoaded(bool loaded);  // for tests that write the settings by hand
 
 enum class GameLoad : uint8_t {
   kLoaded,   // GameSettings holds the record

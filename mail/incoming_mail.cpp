@@ -86,7 +86,11 @@ void OfferReply(const MailReading& reading, int32_t number) {
 void AddMoney(int32_t amount) {
   // Worked out wide, so that neither the limit test nor the new balance can overflow.
   const int64_t balance = int64_t{CurrentTrader().BankBucks()} + amount;
-  if (balance > GameSettings().BankLimit()) return;
+  // Without GAME.DAT (its missing-file screen reads mail) there is no limit to hold the money
+  // back, and a refused amount in capitals would be lost with the mail file.
+  const int64_t limit =
+      GameSettingsLoaded() ? GameSettings().BankLimit() : std::numeric_limits<int32_t>::max();
+  if (balance > limit) return;
   if (balance < std::numeric_limits<int32_t>::min()) return;
   CurrentTrader().SetBankBucks(static_cast<int32_t>(balance));
 }

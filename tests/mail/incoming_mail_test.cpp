@@ -120,6 +120,21 @@ TEST_F(IncomingMailTest, MoneyAndCartelCommands) {
   }
 }
 
+// The missing-GAME.DAT screen reads mail before any settings exist: money in capitals is not
+// archived, so refusing it against a limit of nothing would lose it.
+TEST_F(IncomingMailTest, MoneyWithoutGameSettingsIsKept) {
+  GameSettings() = GameRecord{};
+  SetGameSettingsLoaded(false);
+  CurrentTrader().SetBankBucks(5000);
+  Put("MAIL/MAIL1.DAT", MailText({"@MONEY 2000000"}));
+  EXPECT_TRUE(CheckIncomingMail());
+  EXPECT_EQ(CurrentTrader().BankBucks(), 2005000);
+  CurrentTrader().SetBankBucks(std::numeric_limits<int32_t>::max());
+  Put("MAIL/MAIL1.DAT", MailText({"@MONEY 1"}));
+  EXPECT_TRUE(CheckIncomingMail());
+  EXPECT_EQ(CurrentTrader().BankBucks(), std::numeric_limits<int32_t>::max());
+}
+
 TEST_F(IncomingMailTest, OnlyBodyLinesWithoutACodeInSecondPlaceAreQuoted) {
   Put("MAIL/MAIL1.DAT",
       MailText({"Before any message", "@message Ann", "x`4 shown only", "  `9kept", "ab", " @KEY",

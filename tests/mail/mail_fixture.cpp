@@ -66,6 +66,7 @@ MailTest::MailTest() : dir_(Pieces(screen_, keyboard_)) {
   TraderCount() = 0;
   GameSettings() = GameRecord{};
   GameSettings().SetBankLimit(kBankLimit);
+  SetGameSettingsLoaded(true);
   SetIncomingMailCheck(nullptr);
 }
 
