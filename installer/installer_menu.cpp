@@ -89,7 +89,8 @@ void AppendEntry(const std::string& list, const std::string& backup, const IgmLi
   }
   if (existing != nullptr && existing->ends_before_last_block) {
     // An end marker this early would hide an appended entry from every reader.
-    std::vector<std::string> lines = existing->lines;
+    std::vector<std::string> lines;
+    if (existing->text_size > 0) lines = existing->lines;
     lines.push_back(entry);
     ReplaceList(list, backup, lines);
     return;

@@ -53,6 +53,7 @@ TEST_F(Install, TheEntryJoinsWhatTheListHolds) {
       {"a long line with binary bytes stays whole", long_line + "\r\n", long_line + "\r\n#\r\n"},
       {"an end marker before the last block: the list is written again",
        "A|1 *\r\n\x1a" + std::string(300, 'j'), "A|1 *\r\n#\r\n"},
+      {"only an end marker before the last block", "\x1a" + std::string(300, 'j'), "#\r\n"},
   };
   for (const auto& c : cases) {
     PutList(c.before);
