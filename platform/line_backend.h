@@ -23,6 +23,9 @@ class LineBackend {
   // A descriptor that becomes readable when input arrives, for the idle wait; -1 when none.
   virtual int WakeFd() const = 0;
 
+  // The UART's divisor was programmed: a serial device follows it; other lines have no speed.
+  virtual void SetSpeed(uint32_t bps) { (void)bps; }
+
   void WriteByte(uint8_t byte) { Write(&byte, 1); }
 };
 

@@ -21,6 +21,7 @@ class FakeLine final : public LineBackend {
   // Hangs up: reads answer closed once the fed bytes are gone, and the carrier drops.
   void Hangup() { connected_ = false; }
   void set_cts(bool on) { cts_ = on; }
+  uint32_t speed() const { return speed_; }  // 0 until the UART's divisor is programmed
   size_t pending_input() const { return input_.size(); }
 
   LineRead Read(uint8_t& byte) override;
@@ -28,12 +29,14 @@ class FakeLine final : public LineBackend {
   bool Carrier() override { return connected_; }
   bool ClearToSend() override { return cts_; }
   int WakeFd() const override { return -1; }
+  void SetSpeed(uint32_t bps) override { speed_ = bps; }
 
  private:
   std::deque<char> input_;
   std::string sent_;
   bool connected_ = true;
   bool cts_ = true;
+  uint32_t speed_ = 0;
 };
 
 }  // namespace pc

@@ -122,6 +122,29 @@ bool TtyLine::Carrier() {
   return (status & TIOCM_CAR) != 0;
 }
 
+void TtyLine::SetSpeed(uint32_t bps) {
+  struct Rate {
+    uint32_t bps;
+    speed_t code;
+  };
+  static constexpr Rate kRates[] = {{230400, B230400}, {115200, B115200}, {57600, B57600},
+                                    {38400, B38400},   {19200, B19200},   {9600, B9600},
+                                    {4800, B4800},     {2400, B2400},     {1200, B1200},
+                                    {600, B600},       {300, B300}};
+  speed_t code = B300;
+  for (const Rate& rate : kRates) {
+    if (bps >= rate.bps) {
+      code = rate.code;
+      break;
+    }
+  }
+  termios tio{};
+  if (tcgetattr(fd_, &tio) != 0) return;
+  cfsetispeed(&tio, code);
+  cfsetospeed(&tio, code);
+  tcsetattr(fd_, TCSADRAIN, &tio);
+}
+
 bool TtyLine::ClearToSend() {
   int status = 0;
   if (ioctl(fd_, TIOCMGET, &status) != 0) return true;

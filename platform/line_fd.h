@@ -48,6 +48,8 @@ class TtyLine final : public FdLine {
   static std::unique_ptr<LineBackend> Open(const std::string& device);
   bool Carrier() override;
   bool ClearToSend() override;
+  // The nearest standard speed at or below the one asked for.
+  void SetSpeed(uint32_t bps) override;
 
  private:
   explicit TtyLine(int fd) : FdLine(fd, fd, true), fd_(fd) {}

@@ -32,6 +32,7 @@ class TelnetLine final : public LineBackend {
   bool Carrier() override { return inner_->Carrier(); }
   bool ClearToSend() override { return inner_->ClearToSend(); }
   int WakeFd() const override { return inner_->WakeFd(); }
+  void SetSpeed(uint32_t bps) override { inner_->SetSpeed(bps); }
 
  private:
   enum class State { kData, kCommand, kOption, kSub, kSubCommand, kAfterCr };
@@ -52,6 +53,7 @@ class Utf8Line final : public LineBackend {
   bool Carrier() override { return inner_->Carrier(); }
   bool ClearToSend() override { return inner_->ClearToSend(); }
   int WakeFd() const override { return inner_->WakeFd(); }
+  void SetSpeed(uint32_t bps) override { inner_->SetSpeed(bps); }
 
  private:
   std::unique_ptr<LineBackend> inner_;

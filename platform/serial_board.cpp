@@ -184,7 +184,15 @@ void SerialBoard::outb(uint16_t port, uint8_t value) {
     UpdateCascade();
   } else if (const int i = UartAt(port); i >= 0) {
     TouchUart(i);
-    uarts_[i].write(port - cards_[i].base, value);
+    const int offset = port - cards_[i].base;
+    uarts_[i].write(offset, value);
+    // Closing the divisor latch is when a new speed takes effect on the line.
+    const uint16_t divisor = uarts_[i].divisor();
+    if (offset == uart_reg::kLineControl && !(value & lcr::kDivisorLatch) && divisor != 0 &&
+        divisor != line_divisor_[i]) {
+      line_divisor_[i] = divisor;
+      if (LineBackend* line = lines_.open_line(i + 1)) line->SetSpeed(115200u / divisor);
+    }
   }
   Deliver();
 }

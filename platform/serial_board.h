@@ -85,6 +85,7 @@ class SerialBoard {
   // Bytes each line may still hand to its UART: they arrive at the programmed line speed.
   std::array<double, kComPorts> receive_credit_{};
   std::array<uint64_t, kComPorts> credit_ms_{};
+  std::array<uint16_t, kComPorts> line_divisor_{};  // the divisor the line was last told
 };
 
 // The processor's view, through the installed machine. Without a serial board, ports read

@@ -203,6 +203,15 @@ TEST(TtyLine, DeviceIsRawKeepsDtrAtCloseAndLosesCarrierWithItsOtherEnd) {
   EXPECT_EQ(settings.c_lflag & (ICANON | ECHO), 0u);
   EXPECT_EQ(settings.c_cflag & HUPCL, 0u);  // closing never hangs the modem up
   EXPECT_TRUE(line->Carrier());
+  // The UART's speed reaches the device, rounded down to a standard one.
+  for (const auto& [bps, code] : {std::pair<uint32_t, speed_t>{9600, B9600},
+                                  {16800, B9600},
+                                  {115200, B115200},
+                                  {110, B300}}) {
+    line->SetSpeed(bps);
+    ASSERT_EQ(tcgetattr(slave, &settings), 0);
+    EXPECT_EQ(cfgetospeed(&settings), code) << bps;
+  }
   ASSERT_EQ(write(master, "at", 2), 2);
   std::string got;
   ASSERT_TRUE(WaitFor([&] {

@@ -136,6 +136,15 @@ TEST_F(Board, LineBytesArriveNoFasterThanTheProgrammedSpeed) {
   EXPECT_GE(g_entries - before, 9);
 }
 
+TEST_F(Board, ProgrammedDivisorSetsTheLineSpeedWhenTheLatchCloses) {
+  outb(0x3FB, lcr::kDivisorLatch | 0x03);
+  outb(0x3F8, 6);
+  outb(0x3F9, 0);
+  EXPECT_EQ(line_.speed(), 0u);
+  outb(0x3FB, 0x03);
+  EXPECT_EQ(line_.speed(), 19200u);
+}
+
 TEST_F(Board, LineCarrierAndCtsShowInTheModemStatus) {
   inb(0x3FE);
   board_.Poll();
