@@ -38,9 +38,13 @@ void FossilService::Int14(Registers& regs) {
   }
   LineBackend* line = lines_.line(index + 1);
   switch (regs.ah()) {
-    case fossil_api::kSetSpeed:
-      regs.ax = Status(index);  // the line's speed is the connection's own
+    case fossil_api::kSetSpeed: {
+      // Bits 7-5 of AL pick the speed; a device line follows it.
+      static constexpr uint32_t kSpeeds[8] = {19200, 38400, 300, 600, 1200, 2400, 4800, 9600};
+      if (line != nullptr) line->SetSpeed(kSpeeds[regs.al() >> 5]);
+      regs.ax = Status(index);
       break;
+    }
     case fossil_api::kTransmit:
       if (line != nullptr) line->WriteByte(regs.al());
       NoteActivity();

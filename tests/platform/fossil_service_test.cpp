@@ -56,6 +56,15 @@ TEST_F(Fossil, StatusShowsWaitingByteAndCarrier) {
   EXPECT_EQ(Call(fossil_api::kStatus) & fossil_api::kCarrier, 0);
 }
 
+TEST_F(Fossil, SpeedCodeSetsTheLineSpeed) {
+  const std::pair<uint8_t, uint32_t> cases[] = {
+      {0x43, 300}, {0xE3, 9600}, {0x03, 19200}, {0x23, 38400}, {0xA3, 2400}};
+  for (const auto& [al, bps] : cases) {
+    Call(fossil_api::kSetSpeed, al);
+    EXPECT_EQ(line_.speed(), bps) << int(al);
+  }
+}
+
 TEST_F(Fossil, TransmitSendsTheByteOnThatPortsLine) {
   Call(fossil_api::kTransmit, 'T');
   Call(fossil_api::kTransmit, 'U', 0);  // COM1 has no line here
