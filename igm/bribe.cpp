@@ -1,5 +1,6 @@
 #include "igm/bribe.h"
 
+#include <algorithm>
 #include <string>
 
 #include "door/host_session.h"
@@ -25,7 +26,9 @@ int32_t FindTrader() {
   Print("  `9NAME `8: `%");
   const std::string typed = UpperCase(InputLine().view());
   PrintLn("");
-  for (int32_t n = 1; n <= TraderCount(); ++n) {
+  // The index has room for kTraderIndexSize traders; the count never reads past it.
+  const int32_t count = std::min<int32_t>(TraderCount(), kTraderIndexSize);
+  for (int32_t n = 1; n <= count; ++n) {
     const TraderIndexEntry& entry = TraderIndex()[static_cast<size_t>(n - 1)];
     if (entry.dead != 0 || !NameMatches(entry.name.view(), typed)) continue;
     Print("  `9You mean `!" + entry.name.str() + "`9?  [`!Y`9] `8: ");
