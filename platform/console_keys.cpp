@@ -275,6 +275,7 @@ void KeyParser::FinishCsi(uint8_t final_byte) {
   int first = 0;
   for (char c : params_) {
     if (c < '0' || c > '9') break;
+    if (first > 9999) break;  // no key has a longer number; a run of digits must not overflow
     first = first * 10 + (c - '0');
   }
   switch (final_byte) {
