@@ -1,0 +1,170 @@
+// A caller on a telnet line who types noise at every prompt of a real docklog: random bytes,
+// broken escape sequences and stray telnet commands. The door must neither crash nor hang, must
+// still end cleanly at Q or at hang-up, and may change only the player's names and money.
+#include <gtest/gtest.h>
+
+#include <random>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "tests/e2e/soak_caller.h"
+
+namespace e2e {
+namespace {
+
+constexpr int32_t kBucks = 300'000;
+constexpr int kNoiseMs = 3000;
+
+std::string Noise(std::mt19937& random) {
+  static const std::vector<std::string> pieces = {
+      "\x1b",
+      "\x1b[",
+      "\x1b[1;",
+      "\x1bO",
+      "\x1b[99999999999A",
+      "\x1b[A",
+      "\x1b[D\x1b[",
+      "\x1b[?25",
+      "\x1b[15~",
+      "\x1b\x1b[[",
+      "\xff",
+      "\xff\xfb",
+      "\xff\xfd\x18",
+      "\xff\xfa\x18\x00",
+      "\xff\xf0",
+      "\xff\xff",
+      "\xff\xfa\xff",
+      "\xff\xf4",
+      "\r",
+      "\r\n",
+      "\b\b\b",
+      "\x7f",
+      "\x03",
+      "$1F4\r",
+      "12 \r",
+      "ark\r",
+      "pbvnswy",
+      "`k`c`r9",
+      std::string(1, '\0'),
+  };
+  std::string out;
+  const int count = std::uniform_int_distribution<int>(1, 6)(random);
+  for (int i = 0; i < count; ++i) {
+    if (std::uniform_int_distribution<int>(0, 2)(random) == 0) {
+      out += pieces[std::uniform_int_distribution<size_t>(0, pieces.size() - 1)(random)];
+    } else {
+      out += static_cast<char>(std::uniform_int_distribution<int>(0, 255)(random));
+    }
+  }
+  // Q is left to the end, so that the noise reaches every other prompt for the whole time.
+  for (char& c : out) c = c == 'q' || c == 'Q' ? 'x' : c;
+  return out;
+}
+
+// Answers whichever prompt came last until the door says goodbye; false when it never does.
+bool QuitThroughPrompts(RemoteDoor& door) {
+  struct Answer {
+    std::string_view prompt;
+    std::string_view keys;
+  };
+  static const Answer answers[] = {
+      {"Enter Your Choice: ", "q"},
+      {"[MORE]", " "},
+      {"Pay (Y/N): ", "n"},
+      {"(Y/N): ", "n"},
+      {"[Y] : ", "n"},
+      {"Matey: ", "\r"},
+      {"NAME : ", "\r"},
+      {"Name: ", "\r"},
+      {"Trader not found.", " "},
+  };
+  // An unfinished telnet command or subnegotiation is closed first.
+  door.Send("\xff\xf0");
+  const auto end = Clock::now() + std::chrono::seconds(40);
+  size_t answered_at = std::string::npos;
+  while (Clock::now() < end) {
+    door.Pump(250);
+    const std::string& text = door.Plain();
+    if (text.find("Goodbye, my friend.", text.size() > 400 ? text.size() - 400 : 0) !=
+        std::string::npos) {
+      return true;
+    }
+    size_t last = std::string::npos;
+    const Answer* answer = nullptr;
+    for (const Answer& a : answers) {
+      const size_t at = text.rfind(a.prompt);
+      if (at != std::string::npos && (last == std::string::npos || at > last)) {
+        last = at;
+        answer = &a;
+      }
+    }
+    // The same prompt is answered again only after a while without a reply.
+    if (answer != nullptr && (last != answered_at || text.size() == last + answer->prompt.size())) {
+      door.Send(answer->keys);
+      answered_at = last;
+    } else if (answer == nullptr) {
+      door.Send("\r");
+    }
+  }
+  return false;
+}
+
+// Only the names, the crew and the Space Bucks of the player may have changed.
+void ExpectOnlyPlayerFieldsChanged(const Bytes& before, const Bytes& after) {
+  ASSERT_EQ(after.size(), before.size());
+  Bytes masked_before = before;
+  Bytes masked_after = after;
+  for (Bytes* file : {&masked_before, &masked_after}) {
+    std::fill(file->begin() + kNameField, file->begin() + kNameField + 26, 0);
+    std::fill(file->begin() + kShipField, file->begin() + kWeaponsField + 26, 0);
+    std::fill(file->begin() + kSpaceBucksField, file->begin() + kSpaceBucksField + 4, 0);
+  }
+  EXPECT_TRUE(masked_after == masked_before) << "bytes the door does not own changed";
+  for (size_t field : {kNameField, kShipField, kScienceField, kWeaponsField})
+    EXPECT_LE(after[field], 25) << "a name longer than its field at " << field;
+}
+
+class KeyNoise : public ::testing::TestWithParam<bool> {};
+
+TEST_P(KeyNoise, TheDoorSurvivesAndEndsCleanly) {
+  const bool by_hangup = GetParam();
+  std::random_device device;
+  for (int session = 0; session < 3; ++session) {
+    const unsigned seed = device();
+    SCOPED_TRACE("seed " + std::to_string(seed));
+    std::mt19937 random(seed);
+    NodesGame game(1, kBucks);
+    const Bytes before = game.Traders();
+    RemoteDoor door(game.path(), 1, /*telnet=*/true);
+    ASSERT_TRUE(door.WaitFor("Enter Your Choice:", 30000)) << door.Plain();
+    const auto end = Clock::now() + std::chrono::milliseconds(kNoiseMs);
+    while (Clock::now() < end) {
+      door.Send(Noise(random));
+      door.Pump(std::uniform_int_distribution<int>(10, 120)(random));
+    }
+    ASSERT_EQ(door.WaitExit(0), -1) << "the door ended while noise was typed\n" << door.Plain();
+    if (by_hangup) {
+      door.Hangup();
+    } else {
+      ASSERT_TRUE(QuitThroughPrompts(door))
+          << door.Plain().substr(door.Plain().size() > 2000 ? door.Plain().size() - 2000 : 0);
+    }
+    EXPECT_EQ(door.WaitExit(), 0);
+    EXPECT_EQ(door.Plain().find("Halting"), std::string::npos);
+    const Bytes after = game.Traders();
+    ExpectOnlyPlayerFieldsChanged(Record(before, 1), Record(after, 1));
+    for (size_t n = 2; n * kTraderSize <= before.size(); ++n) {
+      EXPECT_TRUE(Record(after, static_cast<int>(n)) == Record(before, static_cast<int>(n)))
+          << "trader " << n;
+    }
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Endings, KeyNoise, ::testing::Values(false, true),
+                         [](const ::testing::TestParamInfo<bool>& info) {
+                           return std::string(info.param ? "AtHangup" : "AtQuit");
+                         });
+
+}  // namespace
+}  // namespace e2e
