@@ -1,6 +1,7 @@
 #include "platform/console_terminal.h"
 
 #include <signal.h>
+#include <sys/ioctl.h>
 #include <termios.h>
 #include <unistd.h>
 
@@ -18,6 +19,7 @@ termios saved_settings{};
 int console_in = -1;
 int console_out = -1;
 volatile sig_atomic_t raw_on = 0;
+volatile sig_atomic_t only_25_rows = 0;
 bool handlers_installed = false;
 
 // Signals that end the program at once; SIGINT and SIGQUIT can only come from kill here, since
@@ -77,6 +79,8 @@ bool EnterRawMode(int in_fd, int out_fd) {
   settings.c_cc[VMIN] = 0;
   settings.c_cc[VTIME] = 0;
   if (tcsetattr(in_fd, TCSAFLUSH, &settings) != 0) return false;
+  winsize size{};
+  only_25_rows = ioctl(out_fd, TIOCGWINSZ, &size) == 0 && size.ws_row > 0 && size.ws_row <= 25;
   raw_on = 1;
   InstallHandlers();
   return true;
@@ -85,7 +89,11 @@ bool EnterRawMode(int in_fd, int out_fd) {
 void RestoreConsole() {
   if (!raw_on) return;
   raw_on = 0;
-  WriteAll(console_out, kConsoleRestoreSequence, sizeof(kConsoleRestoreSequence) - 1);
+  if (only_25_rows) {
+    WriteAll(console_out, kConsoleRestoreSequence25, sizeof(kConsoleRestoreSequence25) - 1);
+  } else {
+    WriteAll(console_out, kConsoleRestoreSequence, sizeof(kConsoleRestoreSequence) - 1);
+  }
   tcsetattr(console_in, TCSADRAIN, &saved_settings);
 }
 
