@@ -197,6 +197,27 @@ uint16_t RealDos::Adopt(int fd, ShareClass share, bool read_only, DosHandle hand
 }
 
 uint16_t RealDos::Open(std::string_view path, uint8_t mode, DosHandle& handle) {
+  // Another node may rename or delete the file between our Linux open and our sharing record;
+  // then the handle would reach a file that no longer has the name, so the open starts again.
+  for (int attempt = 0;; ++attempt) {
+    const uint16_t result = OpenOnce(path, mode, handle);
+    if (result != kOk || attempt >= kNameChecks || StillNamed(handle, path)) return result;
+    Close(handle);
+    handle = kNoHandle;
+  }
+}
+
+bool RealDos::StillNamed(DosHandle handle, std::string_view path) {
+  const OpenFile* file = FileOf(handle);
+  Resolved resolved;
+  if (file == nullptr || Resolve(path, resolved) != kOk || !resolved.exists) return false;
+  struct stat named {};
+  struct stat held {};
+  return ::stat(resolved.linux_path.c_str(), &named) == 0 && ::fstat(file->fd, &held) == 0 &&
+         named.st_dev == held.st_dev && named.st_ino == held.st_ino;
+}
+
+uint16_t RealDos::OpenOnce(std::string_view path, uint8_t mode, DosHandle& handle) {
   handle = kNoHandle;
   const uint8_t access = mode & open_mode::kAccessMask;
   uint8_t sharing = (mode & open_mode::kShareMask) >> 4;
@@ -234,6 +255,16 @@ uint16_t RealDos::CreateNew(std::string_view path, uint8_t attributes, DosHandle
 
 uint16_t RealDos::MakeFile(std::string_view path, uint8_t attributes, bool only_new,
                            DosHandle& handle) {
+  for (int attempt = 0;; ++attempt) {
+    const uint16_t result = MakeFileOnce(path, attributes, only_new, handle);
+    if (result != kOk || attempt >= kNameChecks || StillNamed(handle, path)) return result;
+    Close(handle);
+    handle = kNoHandle;
+  }
+}
+
+uint16_t RealDos::MakeFileOnce(std::string_view path, uint8_t attributes, bool only_new,
+                               DosHandle& handle) {
   handle = kNoHandle;
   Resolved resolved;
   if (const uint16_t r = Resolve(path, resolved); r != kOk) return r;
@@ -367,14 +398,14 @@ uint16_t RealDos::Delete(std::string_view path) {
   if (::lstat(resolved.linux_path.c_str(), &st) != 0) return FromErrno(errno);
   if (S_ISDIR(st.st_mode) || ReadOnlyMode(st)) return kAccessDenied;
   // An open file, of this node or another, is not deleted under its holder.
+  const auto unlink_file = [&]() -> uint16_t {
+    return ::unlink(resolved.linux_path.c_str()) != 0 ? FromErrno(errno) : kOk;
+  };
   const int probe = ::open(resolved.linux_path.c_str(), O_RDONLY | O_CLOEXEC);
-  if (probe >= 0) {
-    const bool held = OpensRecorded(probe);
-    ::close(probe);
-    if (held) return kAccessDenied;
-  }
-  if (::unlink(resolved.linux_path.c_str()) != 0) return FromErrno(errno);
-  return kOk;
+  if (probe < 0) return unlink_file();
+  const uint16_t result = UnlessOpen(probe, unlink_file);
+  ::close(probe);
+  return result;
 }
 
 uint16_t RealDos::Rename(std::string_view from, std::string_view to) {
@@ -385,16 +416,17 @@ uint16_t RealDos::Rename(std::string_view from, std::string_view to) {
   if (const uint16_t r = Resolve(to, target); r != kOk) return r;
   if (source.drive != target.drive) return kNotSameDevice;
   if (target.exists) return kAccessDenied;
+  const auto rename_file = [&]() -> uint16_t {
+    if (::rename(source.linux_path.c_str(), target.linux_path.c_str()) != 0) {
+      return errno == ENOENT ? kPathNotFound : FromErrno(errno);
+    }
+    return kOk;
+  };
   const int probe = ::open(source.linux_path.c_str(), O_RDONLY | O_CLOEXEC);
-  if (probe >= 0) {
-    const bool held = OpensRecorded(probe);
-    ::close(probe);
-    if (held) return kAccessDenied;
-  }
-  if (::rename(source.linux_path.c_str(), target.linux_path.c_str()) != 0) {
-    return errno == ENOENT ? kPathNotFound : FromErrno(errno);
-  }
-  return kOk;
+  if (probe < 0) return rename_file();
+  const uint16_t result = UnlessOpen(probe, rename_file);
+  ::close(probe);
+  return result;
 }
 
 uint16_t RealDos::GetAttributes(std::string_view path, uint8_t& attributes) {

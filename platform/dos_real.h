@@ -82,6 +82,13 @@ class RealDos final : public Dos {
   uint16_t FreeHandle(DosHandle& handle) const;
   uint16_t Adopt(int fd, ShareClass share, bool read_only, DosHandle handle);
   uint16_t MakeFile(std::string_view path, uint8_t attributes, bool only_new, DosHandle& handle);
+  uint16_t MakeFileOnce(std::string_view path, uint8_t attributes, bool only_new,
+                        DosHandle& handle);
+  uint16_t OpenOnce(std::string_view path, uint8_t mode, DosHandle& handle);
+  // Whether the open handle is still the file the path names (not renamed or deleted away).
+  bool StillNamed(DosHandle handle, std::string_view path);
+  // Times an open starts again because its file lost its name meanwhile.
+  static constexpr int kNameChecks = 8;
   bool GuardedElsewhere(const OpenFile& file) const;
 
   std::string program_name_;

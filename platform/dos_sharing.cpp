@@ -108,6 +108,12 @@ bool OpensRecorded(int fd) {
   return false;
 }
 
+uint16_t UnlessOpen(int fd, const std::function<uint16_t()>& action) {
+  Gate gate(fd);
+  if (OpensRecorded(fd)) return dos_error::kAccessDenied;
+  return action();
+}
+
 bool TakeWriteGuard(int fd, uint32_t wait_ms) {
   struct flock guard = ByteLock(F_WRLCK, kWriteGuardByte);
   for (uint32_t waited = 0;; ++waited) {

@@ -13,6 +13,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 
 namespace pc {
 
@@ -44,6 +45,11 @@ uint16_t JoinSharing(int fd, ShareClass wanted, bool read_only);
 
 // True when an open is recorded on the file through a descriptor other than `fd`.
 bool OpensRecorded(int fd);
+
+// Runs `action` (a rename or delete of the file behind `fd`) under the gate unless an open is
+// recorded on the file; answers 5 when one is, else the action's answer. Holding the gate keeps
+// an open that is half done from joining a file just as it loses its name.
+uint16_t UnlessOpen(int fd, const std::function<uint16_t()>& action);
 
 // Keeps compatibility-mode writers of one file apart: an open takes an exclusive lock that it
 // keeps until it is closed, so another appender's text lands before or after its own, never
