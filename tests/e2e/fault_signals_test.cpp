@@ -90,9 +90,8 @@ TEST_P(FaultSignals, RecordsStayWholeWithTheOldOrNewValues) {
         door.Type(NameAt(before, (kOtherTrader - 1) * kTraderSize) + "\r", 2);
         ASSERT_TRUE(door.WaitFor("?  [Y] : ")) << door.Plain();
         door.Send("y");
-        const Bytes paid = WithBucks(old_record, -100000);
-        allowed =
-            c.signal == SIGKILL ? std::vector<Bytes>{old_record, paid} : std::vector<Bytes>{paid};
+        // A signal that comes before the Y is read ends the door before anything is paid.
+        allowed = {old_record, WithBucks(old_record, -100000)};
         window_ms = 60;
         break;
       }
