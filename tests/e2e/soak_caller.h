@@ -13,6 +13,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <chrono>
 #include <cstdint>
 #include <cstdlib>
@@ -213,11 +214,13 @@ class RemoteDoor {
   // Everything the caller has read, colour sequences and telnet commands taken out.
   const std::string& Plain() const { return plain_; }
 
+  // A door that has gone or stopped reading for 10 seconds gets no more; never a SIGPIPE.
   void Send(std::string_view bytes) {
     if (socket_ < 0) return;
+    const auto end = Clock::now() + std::chrono::seconds(10);
     size_t done = 0;
-    while (done < bytes.size()) {
-      const ssize_t n = write(socket_, bytes.data() + done, bytes.size() - done);
+    while (done < bytes.size() && Clock::now() < end) {
+      const ssize_t n = send(socket_, bytes.data() + done, bytes.size() - done, MSG_NOSIGNAL);
       if (n > 0) {
         done += static_cast<size_t>(n);
       } else {
