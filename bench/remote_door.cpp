@@ -103,7 +103,7 @@ struct Door {
     return true;
   }
   void Send(const std::string& keys) {
-    if (write(socket, keys.data(), keys.size()) < 0) std::perror("write");
+    if (send(socket, keys.data(), keys.size(), MSG_NOSIGNAL) < 0) std::perror("send");
   }
   // User and system processor time so far, in seconds.
   double CpuSeconds() const {
