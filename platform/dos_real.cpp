@@ -62,6 +62,21 @@ std::string CurrentLinuxDir() {
   return error ? std::string("/") : dir;
 }
 
+// A file without a name in the directory of the path, or -1 where the file system has none.
+int OpenUnnamed(const std::string& linux_path) {
+  const size_t slash = linux_path.rfind('/');
+  const std::string dir = slash == std::string::npos ? std::string(".")
+                          : slash == 0               ? std::string("/")
+                                                     : linux_path.substr(0, slash);
+  return ::open(dir.c_str(), O_TMPFILE | O_RDWR | O_CLOEXEC, 0666);
+}
+
+// Gives an unnamed file the path as its name; false (errno EEXIST) when the name is taken.
+bool GiveName(int fd, const std::string& linux_path) {
+  const std::string self = "/proc/self/fd/" + std::to_string(fd);
+  return ::linkat(AT_FDCWD, self.c_str(), AT_FDCWD, linux_path.c_str(), AT_SYMLINK_FOLLOW) == 0;
+}
+
 std::string ExecutablePath() {
   std::error_code error;
   std::string exe = std::filesystem::read_symlink("/proc/self/exe", error).string();
@@ -278,6 +293,20 @@ uint16_t RealDos::MakeFileOnce(std::string_view path, uint8_t attributes, bool o
   }
   DosHandle slot = kNoHandle;
   if (const uint16_t r = FreeHandle(slot); r != kOk) return r;
+  const ShareClass share{ShareAccess::kReadWrite, ShareMode::kCompat};
+  if (!resolved.exists) {
+    // DOS makes a file and records its open in one step. Here a new file gets its name only
+    // once its sharing record is in place, so that no node renaming or deleting by name takes
+    // it over, empty, between the two. Without unnamed files the name is made first, below.
+    const int unnamed = OpenUnnamed(resolved.linux_path);
+    if (unnamed >= 0) {
+      if (const uint16_t r = Adopt(unnamed, share, false, slot); r != kOk) return r;
+      if (GiveName(unnamed, resolved.linux_path)) return FinishMade(slot, attributes, handle);
+      const int error = errno;
+      Close(slot);
+      if (error == EEXIST && only_new) return kFileExists;
+    }
+  }
   const int flags = O_RDWR | O_CREAT | O_CLOEXEC | (only_new ? O_EXCL : 0);
   const int fd = ::open(resolved.linux_path.c_str(), flags, 0666);
   if (fd < 0) {
@@ -286,13 +315,18 @@ uint16_t RealDos::MakeFileOnce(std::string_view path, uint8_t attributes, bool o
   }
   // Emptied only once it is ours: a file that another open keeps from us stays whole, and an
   // appender at work finishes first.
-  const ShareClass share{ShareAccess::kReadWrite, ShareMode::kCompat};
   if (const uint16_t r = Adopt(fd, share, false, slot); r != kOk) return r;
   // A new file is left as it is: another node may have opened it and written to it already.
   if (!only_new && ::ftruncate(fd, 0) != 0) {
     Close(slot);
     return kAccessDenied;
   }
+  return FinishMade(slot, attributes, handle);
+}
+
+uint16_t RealDos::FinishMade(DosHandle slot, uint8_t attributes, DosHandle& handle) {
+  const int fd = files_[slot].fd;
+  struct stat st {};
   if ((attributes & attribute::kReadOnly) != 0 && ::fstat(fd, &st) == 0) {
     ::fchmod(fd, st.st_mode & ~static_cast<mode_t>(0222));
   }

@@ -84,6 +84,8 @@ class RealDos final : public Dos {
   uint16_t MakeFile(std::string_view path, uint8_t attributes, bool only_new, DosHandle& handle);
   uint16_t MakeFileOnce(std::string_view path, uint8_t attributes, bool only_new,
                         DosHandle& handle);
+  // The end of a make: the read-only attribute set, the handle given out.
+  uint16_t FinishMade(DosHandle slot, uint8_t attributes, DosHandle& handle);
   uint16_t OpenOnce(std::string_view path, uint8_t mode, DosHandle& handle);
   // Whether the open handle is still the file the path names (not renamed or deleted away).
   bool StillNamed(DosHandle handle, std::string_view path);

@@ -207,6 +207,43 @@ TEST_F(DosSharingTest, AWriterWaitsItsTurnOnlySoLong) {
   game_.dos().Close(handle);
 }
 
+TEST_F(DosSharingTest, AFileTakenOverByRenameIsNeverCaughtAsItIsMade) {
+  // Another node makes NEW.DAT, writes one byte and closes it, over and over; this node takes
+  // each one over by renaming it. A rename that slipped in while the file was being made would
+  // take an empty file that the maker then gives up.
+  constexpr int kFiles = 3000;
+  const pid_t maker = ::fork();
+  ASSERT_GE(maker, 0);
+  if (maker == 0) {
+    pc::RealDos dos("DOCKLOG.EXE");
+    for (int i = 0; i < kFiles; ++i) {
+      pc::DosHandle handle = pc::kNoHandle;
+      uint16_t made = kFileExists;
+      while ((made = dos.CreateNew("NEW.DAT", 0, handle)) == kFileExists) {
+      }
+      uint16_t done = 0;
+      if (made != kOk || dos.Write(handle, "x", 1, done) != kOk || done != 1) ::_exit(1);
+      dos.Close(handle);
+    }
+    ::_exit(0);
+  }
+  int taken = 0;
+  int empty = 0;
+  int status = 0;
+  for (bool maker_done = false; !maker_done;) {
+    maker_done = ::waitpid(maker, &status, WNOHANG) == maker;
+    if (game_.dos().Rename("NEW.DAT", "TAKEN.DAT") != kOk) continue;
+    ++taken;
+    if (game_.ReadFile("TAKEN.DAT") != "x") ++empty;
+    while (game_.dos().Delete("TAKEN.DAT") == kAccessDenied) {
+    }
+  }
+  ASSERT_TRUE(WIFEXITED(status));
+  EXPECT_EQ(WEXITSTATUS(status), 0);
+  EXPECT_EQ(empty, 0);
+  EXPECT_EQ(taken, kFiles);
+}
+
 TEST_F(DosSharingTest, BeforeDosThreeOpensCarryNoSharing) {
   OtherNode old_dos("2.11");
   ASSERT_EQ(old_dos.Open("TRADER.DAT", 0x10), kOk);  // taken as compatibility read
