@@ -84,14 +84,16 @@ void PlayNode(const fs::path& game, int node, const std::vector<std::string>& na
     result.failure = "node " + std::to_string(node) + ": " + where + "\n" + door.Plain();
   };
   if (!door.WaitFor("Enter Your Choice:", 30000)) return fail("no menu");
-  const size_t fields[] = {kShipField, kScienceField, kWeaponsField};
-  const char keys[] = {'n', 's', 'w'};
-  const char* prompts[] = {"Ship Name: ", "Science Officer's Name: ", "Weapons Engineer's Name: "};
+  // The searches look for traders nobody plays, so new player names never match them.
+  const size_t fields[] = {kNameField, kShipField, kScienceField, kWeaponsField};
+  const char keys[] = {'y', 'n', 's', 'w'};
+  const char* prompts[] = {
+      "Your Name: ", "Ship Name: ", "Science Officer's Name: ", "Weapons Engineer's Name: "};
   auto bucks = [&] { return Int32At(result.expected, kSpaceBucksField); };
   while (Clock::now() < deadline) {
     const int pass = result.passes;
-    // A new name for one of the three crew and ship fields.
-    const int field = pass % 3;
+    // A new name: the player's own, the ship's or a crew member's, in turn.
+    const int field = pass % 4;
     door.Send(std::string(1, keys[field]));
     if (!door.WaitFor("Pay (Y/N): ")) return fail("no fee question");
     door.Send("y");
