@@ -16,7 +16,7 @@ cmake --build build-san -j"$jobs"
 
 # A short run of every fuzz target (about a minute in all); skipped when clang is missing.
 if command -v clang++ >/dev/null 2>&1; then
-  fuzz/run.sh 7
+  fuzz/run.sh 6
 else
   echo "fuzz: clang++ is not installed; the short fuzz run is skipped"
 fi
