@@ -32,9 +32,15 @@ void ExpectRecords(const Bytes& before, const Bytes& after, const std::vector<By
   const Bytes player = Record(after, 1);
   bool found = false;
   for (const Bytes& record : allowed) found = found || record == player;
+  size_t first_difference = 0;
+  while (first_difference < player.size() && !allowed.empty() &&
+         player[first_difference] == allowed.front()[first_difference]) {
+    ++first_difference;
+  }
   EXPECT_TRUE(found) << "the player's record holds neither the old nor the new values; name "
                      << NameAt(player, kNameField) << ", Space Bucks "
-                     << Int32At(player, kSpaceBucksField);
+                     << Int32At(player, kSpaceBucksField) << "; first byte unlike the old record "
+                     << first_difference;
   for (size_t n = 2; n * kTraderSize <= before.size(); ++n) {
     EXPECT_TRUE(Record(after, static_cast<int>(n)) == Record(before, static_cast<int>(n)))
         << "trader " << n;
