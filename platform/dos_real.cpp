@@ -62,6 +62,9 @@ std::string CurrentLinuxDir() {
   return error ? std::string("/") : dir;
 }
 
+// What a make answers when the name came or went while the file was made: it starts again.
+constexpr uint16_t kMakeAgain = 0xFFFF;
+
 // A file without a name in the directory of the path, or -1 where the file system has none.
 int OpenUnnamed(const std::string& linux_path) {
   const size_t slash = linux_path.rfind('/');
@@ -272,6 +275,10 @@ uint16_t RealDos::MakeFile(std::string_view path, uint8_t attributes, bool only_
                            DosHandle& handle) {
   for (int attempt = 0;; ++attempt) {
     const uint16_t result = MakeFileOnce(path, attributes, only_new, handle);
+    if (result == kMakeAgain) {
+      if (attempt >= kNameChecks) return kAccessDenied;
+      continue;
+    }
     if (result != kOk || attempt >= kNameChecks || StillNamed(handle, path)) return result;
     Close(handle);
     handle = kNoHandle;
@@ -304,20 +311,26 @@ uint16_t RealDos::MakeFileOnce(std::string_view path, uint8_t attributes, bool o
       if (GiveName(unnamed, resolved.linux_path)) return FinishMade(slot, attributes, handle);
       const int error = errno;
       Close(slot);
-      if (error == EEXIST && only_new) return kFileExists;
+      if (error == EEXIST) return only_new ? kFileExists : kMakeAgain;
     }
   }
-  const int flags = O_RDWR | O_CREAT | O_CLOEXEC | (only_new ? O_EXCL : 0);
+  // A file that is there is opened, not made: made again just after another node renamed it
+  // away, it would be empty and unrecorded for a moment.
+  int flags = O_RDWR | O_CLOEXEC;
+  if (!resolved.exists) flags |= O_CREAT | (only_new ? O_EXCL : 0);
   const int fd = ::open(resolved.linux_path.c_str(), flags, 0666);
   if (fd < 0) {
     if (errno == EEXIST) return kFileExists;
+    if (errno == ENOENT && resolved.exists) return kMakeAgain;
     return errno == ENOENT ? kPathNotFound : FromErrno(errno);
   }
   // Emptied only once it is ours: a file that another open keeps from us stays whole, and an
   // appender at work finishes first.
   if (const uint16_t r = Adopt(fd, share, false, slot); r != kOk) return r;
   // A new file is left as it is: another node may have opened it and written to it already.
-  if (!only_new && ::ftruncate(fd, 0) != 0) {
+  // So is one renamed away before our record was made: it is the taker's now, and the make
+  // starts again.
+  if (!only_new && StillNamed(slot, path) && ::ftruncate(fd, 0) != 0) {
     Close(slot);
     return kAccessDenied;
   }

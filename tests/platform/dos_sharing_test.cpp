@@ -208,40 +208,49 @@ TEST_F(DosSharingTest, AWriterWaitsItsTurnOnlySoLong) {
 }
 
 TEST_F(DosSharingTest, AFileTakenOverByRenameIsNeverCaughtAsItIsMade) {
-  // Another node makes NEW.DAT, writes one byte and closes it, over and over; this node takes
-  // each one over by renaming it. A rename that slipped in while the file was being made would
-  // take an empty file that the maker then gives up.
+  // Another node makes NEW.DAT (only new, or emptying the one there), writes one byte and
+  // closes it, over and over; this node takes each one over by renaming it. A rename that
+  // slipped in while the file was being made would take an empty file that the maker then
+  // gives up, or a whole one that the maker empties after it was taken.
   constexpr int kFiles = 3000;
-  const pid_t maker = ::fork();
-  ASSERT_GE(maker, 0);
-  if (maker == 0) {
-    pc::RealDos dos("DOCKLOG.EXE");
-    for (int i = 0; i < kFiles; ++i) {
-      pc::DosHandle handle = pc::kNoHandle;
-      uint16_t made = kFileExists;
-      while ((made = dos.CreateNew("NEW.DAT", 0, handle)) == kFileExists) {
+  for (const bool only_new : {true, false}) {
+    const pid_t maker = ::fork();
+    ASSERT_GE(maker, 0);
+    if (maker == 0) {
+      pc::RealDos dos("DOCKLOG.EXE");
+      for (int i = 0; i < kFiles; ++i) {
+        pc::DosHandle handle = pc::kNoHandle;
+        uint16_t made = kFileExists;
+        while ((made = only_new ? dos.CreateNew("NEW.DAT", 0, handle)
+                                : dos.Create("NEW.DAT", 0, handle)) == kFileExists) {
+        }
+        uint16_t done = 0;
+        if (made != kOk || dos.Write(handle, "x", 1, done) != kOk || done != 1) ::_exit(1);
+        dos.Close(handle);
       }
-      uint16_t done = 0;
-      if (made != kOk || dos.Write(handle, "x", 1, done) != kOk || done != 1) ::_exit(1);
-      dos.Close(handle);
+      ::_exit(0);
     }
-    ::_exit(0);
-  }
-  int taken = 0;
-  int empty = 0;
-  int status = 0;
-  for (bool maker_done = false; !maker_done;) {
-    maker_done = ::waitpid(maker, &status, WNOHANG) == maker;
-    if (game_.dos().Rename("NEW.DAT", "TAKEN.DAT") != kOk) continue;
-    ++taken;
-    if (game_.ReadFile("TAKEN.DAT") != "x") ++empty;
-    while (game_.dos().Delete("TAKEN.DAT") == kAccessDenied) {
+    int taken = 0;
+    int empty = 0;
+    int status = 0;
+    for (bool maker_done = false; !maker_done;) {
+      maker_done = ::waitpid(maker, &status, WNOHANG) == maker;
+      if (game_.dos().Rename("NEW.DAT", "TAKEN.DAT") != kOk) continue;
+      ++taken;
+      if (game_.ReadFile("TAKEN.DAT") != "x") ++empty;
+      while (game_.dos().Delete("TAKEN.DAT") == kAccessDenied) {
+      }
+    }
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 0);
+    EXPECT_EQ(empty, 0) << "only new " << only_new;
+    // Create also makes a file over one not taken yet.
+    if (only_new) {
+      EXPECT_EQ(taken, kFiles);
+    } else {
+      EXPECT_GT(taken, 0);
     }
   }
-  ASSERT_TRUE(WIFEXITED(status));
-  EXPECT_EQ(WEXITSTATUS(status), 0);
-  EXPECT_EQ(empty, 0);
-  EXPECT_EQ(taken, kFiles);
 }
 
 TEST_F(DosSharingTest, BeforeDosThreeOpensCarryNoSharing) {
