@@ -19,8 +19,10 @@ void RealIdle::Pause() {
   std::vector<pollfd> fds;
   fds.reserve(wake_fds_.size());
   for (int fd : wake_fds_) fds.push_back(pollfd{fd, POLLIN, 0});
-  // The local screen is brought up to date whenever the program waits.
+  // The local screen is brought up to date, and the caller gets what was sent, whenever the
+  // program waits.
   if (TextScreen* screen = TheMachine().screen) screen->Present();
+  if (SerialBoard* board = TheMachine().serial) board->FlushLines();
   int sleep_ms = quiet_pauses_ < kShortPauses ? 1 : long_sleep_ms_;
   if (quiet_pauses_ < kShortPauses) ++quiet_pauses_;
   if (poll(fds.data(), fds.size(), sleep_ms) > 0) quiet_pauses_ = 0;
@@ -47,6 +49,7 @@ void FakeIdle::Pause() {
   polls_ = 0;
   ++pauses_;
   CheckTermination();
+  if (SerialBoard* board = TheMachine().serial) board->FlushLines();
   clock_.AdvanceMs(step_ms_);
   if (SerialBoard* board = TheMachine().serial) board->Poll();
 }

@@ -25,6 +25,9 @@ class LineBackend {
 
   // The UART's divisor was programmed: a serial device follows it; other lines have no speed.
   virtual void SetSpeed(uint32_t bps) { (void)bps; }
+  // Sends what a line has gathered. Lines on descriptors gather the bytes the program sends
+  // between two waits into one write; the platform flushes whenever the program waits.
+  virtual void Flush() {}
 
   void WriteByte(uint8_t byte) { Write(&byte, 1); }
 };

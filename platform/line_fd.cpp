@@ -7,13 +7,38 @@
 #include <termios.h>
 #include <unistd.h>
 
+#include <cstdlib>
+#include <cstring>
+#include <set>
+
 #include "platform/halt.h"
 
 namespace pc {
 
-FdLine::FdLine(int in_fd, int out_fd, bool owns) : in_fd_(in_fd), out_fd_(out_fd), owns_(owns) {}
+namespace {
+
+// Lines with bytes still gathered when the program ends through exit(), which leaves the
+// machine (and so the lines) standing: they are flushed on the way out.
+std::set<FdLine*>& LiveLines() {
+  static std::set<FdLine*> lines;
+  return lines;
+}
+
+void FlushLiveLines() {
+  for (FdLine* line : LiveLines()) line->Flush();
+}
+
+}  // namespace
+
+FdLine::FdLine(int in_fd, int out_fd, bool owns) : in_fd_(in_fd), out_fd_(out_fd), owns_(owns) {
+  static const bool flush_at_exit = std::atexit(FlushLiveLines) == 0;
+  (void)flush_at_exit;
+  LiveLines().insert(this);
+}
 
 FdLine::~FdLine() {
+  Flush();
+  LiveLines().erase(this);
   if (!owns_) return;
   close(in_fd_);
   if (out_fd_ != in_fd_) close(out_fd_);
@@ -41,6 +66,23 @@ LineRead FdLine::Read(uint8_t& byte) {
 }
 
 void FdLine::Write(const uint8_t* data, size_t size) {
+  if (closed_) return;
+  if (out_size_ + size > sizeof out_) Flush();
+  if (size >= sizeof out_) {
+    Send(data, size);
+    return;
+  }
+  std::memcpy(out_ + out_size_, data, size);
+  out_size_ += size;
+}
+
+void FdLine::Flush() {
+  const size_t size = out_size_;
+  out_size_ = 0;
+  if (size > 0) Send(out_, size);
+}
+
+void FdLine::Send(const uint8_t* data, size_t size) {
   while (size > 0 && !closed_) {
     const ssize_t put = write(out_fd_, data, size);
     if (put > 0) {

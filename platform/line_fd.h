@@ -22,6 +22,7 @@ class FdLine : public LineBackend {
   bool Carrier() override;
   bool ClearToSend() override { return true; }
   int WakeFd() const override { return in_fd_; }
+  void Flush() override;
 
  protected:
   bool closed() const { return closed_; }
@@ -30,6 +31,7 @@ class FdLine : public LineBackend {
 
  private:
   bool Fill();
+  void Send(const uint8_t* data, size_t size);
 
   int in_fd_;
   int out_fd_;
@@ -38,6 +40,9 @@ class FdLine : public LineBackend {
   uint8_t buffer_[512] = {};
   size_t head_ = 0;
   size_t size_ = 0;
+  // Bytes sent since the last flush: one write for them, not one a byte.
+  uint8_t out_[4096] = {};
+  size_t out_size_ = 0;
 };
 
 // A serial device: raw 8N1, modem lines read with TIOCMGET. DTR is never dropped by us, not

@@ -33,6 +33,7 @@ class TelnetLine final : public LineBackend {
   bool ClearToSend() override { return inner_->ClearToSend(); }
   int WakeFd() const override { return inner_->WakeFd(); }
   void SetSpeed(uint32_t bps) override { inner_->SetSpeed(bps); }
+  void Flush() override { inner_->Flush(); }
 
  private:
   enum class State { kData, kCommand, kOption, kSub, kSubCommand, kAfterCr };
@@ -54,6 +55,7 @@ class Utf8Line final : public LineBackend {
   bool ClearToSend() override { return inner_->ClearToSend(); }
   int WakeFd() const override { return inner_->WakeFd(); }
   void SetSpeed(uint32_t bps) override { inner_->SetSpeed(bps); }
+  void Flush() override { inner_->Flush(); }
 
  private:
   std::unique_ptr<LineBackend> inner_;

@@ -134,6 +134,10 @@ void SerialBoard::PumpIfDue(bool at_idle) {
   }
 }
 
+void SerialBoard::FlushLines() {
+  lines_.FlushAll();
+}
+
 void SerialBoard::Poll() {
   PumpIfDue(true);
   Deliver();

@@ -53,6 +53,8 @@ class SerialBoard {
   // The idle call: brings line input into the UARTs, at no more than the speed the divisor
   // sets (but at least one byte per call), and delivers what is pending.
   void Poll();
+  // Sends what the lines have gathered of the program's output (done whenever it waits).
+  void FlushLines();
   // A wait loop's pass: delivers what is pending, and when nothing was, notes an idle poll.
   void WaitForInterrupt();
 

@@ -27,4 +27,10 @@ LineBackend* SerialLines::open_line(int port) const {
   return lines_[port - 1];
 }
 
+void SerialLines::FlushAll() {
+  for (LineBackend* line : lines_) {
+    if (line != nullptr) line->Flush();
+  }
+}
+
 }  // namespace pc

@@ -30,6 +30,8 @@ class SerialLines {
   LineBackend* line(int port);
   // The line if it is already open; never opens one.
   LineBackend* open_line(int port) const;
+  // Sends what every open line has gathered.
+  void FlushAll();
 
  private:
   Factory factory_;

@@ -59,10 +59,12 @@ TEST(RealLine, TelnetSocketCarriesTheSessionAndItsCloseDropsTheCarrier) {
   ASSERT_TRUE(OpenPort(2));
   SetPortSpeed(38400);
   Session().PortOpened = true;
+  idle.Pause();  // the door waits: its telnet offer goes out
   const std::string offer = ReadSome(pair[1], 15);
   EXPECT_EQ(offer.size(), 15u);
 
   SendRemote("Bay\xFF");
+  idle.Pause();  // the door waits, and what it sent goes out in one write
   EXPECT_EQ(ReadSome(pair[1], 5), "Bay\xFF\xFF");
 
   ASSERT_EQ(write(pair[1], "\xFF\xFB\x03N", 4), 4);

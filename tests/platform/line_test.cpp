@@ -220,6 +220,7 @@ TEST(TtyLine, DeviceIsRawKeepsDtrAtCloseAndLosesCarrierWithItsOtherEnd) {
   }));
   EXPECT_EQ(got, "at");
   line->WriteByte('K');
+  line->Flush();
   char back = 0;
   ASSERT_EQ(read(master, &back, 1), 1);
   EXPECT_EQ(back, 'K');
@@ -247,6 +248,7 @@ TEST(TcpLines, ListenerAndConnectionTalkOverLoopbackAndCloseDropsTheCarrier) {
   ASSERT_TRUE(caller->Carrier());
 
   door->Write(reinterpret_cast<const uint8_t*>("Docking bay"), 11);
+  door->Flush();
   std::string heard;
   ASSERT_TRUE(WaitFor([&] {
     heard += ReadAll(*caller);
@@ -255,6 +257,7 @@ TEST(TcpLines, ListenerAndConnectionTalkOverLoopbackAndCloseDropsTheCarrier) {
   EXPECT_EQ(heard, "Docking bay");
 
   caller->WriteByte('Y');
+  caller->Flush();
   std::string typed;
   ASSERT_TRUE(WaitFor([&] {
     typed += ReadAll(*door);
