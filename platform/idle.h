@@ -46,7 +46,7 @@ class RealIdle final : public Idle {
   uint32_t polls_ = 0;
   uint32_t quiet_pauses_ = 0;
   uint64_t pauses_ = 0;
-  int long_sleep_ms_ = 10;
+  int long_sleep_ms_ = 25;
 };
 
 // Quiet pauses of a millisecond before the pauses grow long.
