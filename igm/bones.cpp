@@ -2,8 +2,11 @@
 
 #include <string>
 
+#include "comm/port_layer.h"
 #include "door/line_input.h"
 #include "door/output.h"
+#include "door/session_info.h"
+#include "door/watchdog.h"
 #include "gamedata/trader_file.h"
 #include "igm/random.h"
 #include "igm/stake.h"
@@ -20,6 +23,8 @@ int32_t Roll(std::string_view announcement) {
   Print(announcement);
   for (int i = 0; i < 3; ++i) {
     WaitCentiseconds(kRollingPauseCs);
+    // A caller who hangs up while the dice roll is let go now, not when the rolling is over.
+    if (!Session().Local && !CarrierPresent()) EndForCarrierLoss();
     Print("Rolling...");
   }
   const int32_t total = RollThreeDice();

@@ -1,6 +1,7 @@
 #include "mail/incoming_mail.h"
 
 #include <cstdint>
+#include <algorithm>
 #include <limits>
 #include <optional>
 #include <string>
@@ -143,7 +144,8 @@ size_t ReadTakenFile(MailReading& reading, const std::string& taken_name, size_t
     } while (!Eof(file));
   }
   Close(file);
-  return read;
+  // An empty file counts its one empty line as read, so that a later pass does not show it again.
+  return std::max(read, from);
 }
 
 // Takes the mail file over by renaming it and reads it through. False when it could not be

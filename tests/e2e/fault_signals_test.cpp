@@ -199,9 +199,7 @@ TEST_P(FaultHangup, TheDoorEndsWithinASecondAndSavesTheRecord) {
   const int code = door.WaitExit(10000);
   const double seconds = std::chrono::duration<double>(Clock::now() - closed).count();
   EXPECT_EQ(code, 0);
-  // The line is looked at in the key waits; the dice finish their three seconds of rolling first.
-  const double limit = GetParam().point == Point::kRolling ? 4.0 : 1.0;
-  EXPECT_LT(seconds, limit) << "the door noticed the closed line late";
+  EXPECT_LT(seconds, 1.0) << "the door noticed the closed line late";
   ExpectRecords(before, game.Traders(), allowed);
 }
 
