@@ -1,7 +1,7 @@
 #include "mail/incoming_mail.h"
 
-#include <cstdint>
 #include <algorithm>
+#include <cstdint>
 #include <limits>
 #include <optional>
 #include <string>
