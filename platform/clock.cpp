@@ -58,8 +58,8 @@ uint64_t RealClock::MonotonicMs() {
 }
 
 void FakeClock::Set(int hour, int minute, int second, int hundredths) {
-  DosTime t{static_cast<uint8_t>(hour), static_cast<uint8_t>(minute),
-            static_cast<uint8_t>(second), static_cast<uint8_t>(hundredths)};
+  DosTime t{static_cast<uint8_t>(hour), static_cast<uint8_t>(minute), static_cast<uint8_t>(second),
+            static_cast<uint8_t>(hundredths)};
   ms_of_day_ = MsOfDay(t) % kMsPerDay;
 }
 
@@ -99,6 +99,8 @@ DosTime FakeClock::Time() {
   return t;
 }
 
-DosDate FakeClock::Date() { return date_; }
+DosDate FakeClock::Date() {
+  return date_;
+}
 
 }  // namespace pc

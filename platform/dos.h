@@ -64,24 +64,24 @@ class Dos {
   virtual ~Dos() = default;
 
   virtual uint16_t Create(std::string_view path, uint8_t attributes, DosHandle& handle) = 0;  // 3Ch
-  virtual uint16_t Open(std::string_view path, uint8_t mode, DosHandle& handle) = 0;  // 3Dh
-  virtual uint16_t Close(DosHandle handle) = 0;                                       // 3Eh
+  virtual uint16_t Open(std::string_view path, uint8_t mode, DosHandle& handle) = 0;          // 3Dh
+  virtual uint16_t Close(DosHandle handle) = 0;                                               // 3Eh
   virtual uint16_t Read(DosHandle handle, void* buffer, uint16_t count, uint16_t& done) = 0;  // 3Fh
   virtual uint16_t Write(DosHandle handle, const void* buffer, uint16_t count,
                          uint16_t& done) = 0;  // 40h; a count of 0 truncates at the pointer
   virtual uint16_t Seek(DosHandle handle, int32_t offset, SeekOrigin origin,
-                        uint32_t& position) = 0;                                      // 42h
-  virtual uint16_t Delete(std::string_view path) = 0;                                 // 41h
-  virtual uint16_t Rename(std::string_view from, std::string_view to) = 0;            // 56h
-  virtual uint16_t GetAttributes(std::string_view path, uint8_t& attributes) = 0;     // 43h
-  virtual uint16_t MakeDir(std::string_view path) = 0;                                // 39h
-  virtual uint16_t ChangeDir(std::string_view path) = 0;                              // 3Bh
+                        uint32_t& position) = 0;                                   // 42h
+  virtual uint16_t Delete(std::string_view path) = 0;                              // 41h
+  virtual uint16_t Rename(std::string_view from, std::string_view to) = 0;         // 56h
+  virtual uint16_t GetAttributes(std::string_view path, uint8_t& attributes) = 0;  // 43h
+  virtual uint16_t MakeDir(std::string_view path) = 0;                             // 39h
+  virtual uint16_t ChangeDir(std::string_view path) = 0;                           // 3Bh
   // 47h: the current directory of a drive (0 the current one, 1 A:, ...), without the drive
   // and without a leading backslash ("SRV\GAME"), upper case.
   virtual uint16_t GetCurrentDir(uint8_t drive, std::string& path) = 0;
-  virtual uint8_t CurrentDrive() = 0;                     // 19h: 0 A:, 2 C:, ...
-  virtual uint16_t SetCurrentDrive(uint8_t drive) = 0;    // 0Eh
-  virtual DosVersion Version() = 0;                       // 30h
+  virtual uint8_t CurrentDrive() = 0;                   // 19h: 0 A:, 2 C:, ...
+  virtual uint16_t SetCurrentDrive(uint8_t drive) = 0;  // 0Eh
+  virtual DosVersion Version() = 0;                     // 30h
   // The running program's full path in DOS form with its DOS name ("C:\SRV\GAME\DOCKLOG.EXE").
   virtual std::string ProgramPath() = 0;
 

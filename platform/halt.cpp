@@ -18,10 +18,14 @@ volatile sig_atomic_t termination_requested = 0;
 bool halting = false;
 int halt_code = 0;
 
-void OnTerminationSignal(int) { termination_requested = 1; }
+void OnTerminationSignal(int) {
+  termination_requested = 1;
+}
 }  // namespace
 
-void AddExitProc(ExitProc proc) { Chain().push_back(std::move(proc)); }
+void AddExitProc(ExitProc proc) {
+  Chain().push_back(std::move(proc));
+}
 
 void Halt(int code) {
   halt_code = code;
@@ -47,7 +51,9 @@ void Halt(int code) {
   std::exit(halt_code);
 }
 
-void SetHaltThrowsForTests(bool throws) { throws_for_tests = throws; }
+void SetHaltThrowsForTests(bool throws) {
+  throws_for_tests = throws;
+}
 
 void ClearExitProcsForTests() {
   Chain().clear();
@@ -64,9 +70,13 @@ void InstallTerminationSignals() {
   signal(SIGPIPE, SIG_IGN);
 }
 
-bool TerminationRequested() { return termination_requested != 0; }
+bool TerminationRequested() {
+  return termination_requested != 0;
+}
 
-void RequestTerminationForTests() { termination_requested = 1; }
+void RequestTerminationForTests() {
+  termination_requested = 1;
+}
 
 void CheckTermination() {
   if (termination_requested && !halting) {

@@ -6,10 +6,16 @@ namespace {
 Machine installed;
 }  // namespace
 
-Machine& TheMachine() { return installed; }
+Machine& TheMachine() {
+  return installed;
+}
 
-MachineScope::MachineScope(const Machine& machine) : previous_(installed) { installed = machine; }
+MachineScope::MachineScope(const Machine& machine) : previous_(installed) {
+  installed = machine;
+}
 
-MachineScope::~MachineScope() { installed = previous_; }
+MachineScope::~MachineScope() {
+  installed = previous_;
+}
 
 }  // namespace pc

@@ -44,10 +44,10 @@ class TextScreen {
 
   // BIOS video services.
   virtual void SetCursorShape(uint8_t start_line, uint8_t end_line) = 0;  // 10h/01h; CH bit 5 hides
-  virtual uint16_t CursorShape() = 0;                                    // CH:CL
-  virtual uint16_t EgaInfo(uint16_t bx_in) = 0;        // 10h/12h BL=10h: BX out (unchanged: no EGA)
-  virtual uint16_t FontInfoHeight() = 0;               // 10h/1130h BH=0: CX, scan lines per char
-  virtual uint16_t EquipmentList() = 0;                // INT 11h: AX
+  virtual uint16_t CursorShape() = 0;                                     // CH:CL
+  virtual uint16_t EgaInfo(uint16_t bx_in) = 0;  // 10h/12h BL=10h: BX out (unchanged: no EGA)
+  virtual uint16_t FontInfoHeight() = 0;         // 10h/1130h BH=0: CX, scan lines per char
+  virtual uint16_t EquipmentList() = 0;          // INT 11h: AX
 
   // Draw what changed on the presenter, if there is one (the platform also does this on idle).
   virtual void Present() = 0;
