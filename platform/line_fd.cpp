@@ -20,8 +20,9 @@ namespace {
 // Lines with bytes still gathered when the program ends through exit(), which leaves the
 // machine (and so the lines) standing: they are flushed on the way out.
 std::set<FdLine*>& LiveLines() {
-  static std::set<FdLine*> lines;
-  return lines;
+  // Never destroyed: the flush at exit runs after static destructors may have run.
+  static auto* lines = new std::set<FdLine*>;
+  return *lines;
 }
 
 void FlushLiveLines() {
@@ -31,9 +32,9 @@ void FlushLiveLines() {
 }  // namespace
 
 FdLine::FdLine(int in_fd, int out_fd, bool owns) : in_fd_(in_fd), out_fd_(out_fd), owns_(owns) {
+  LiveLines().insert(this);
   static const bool flush_at_exit = std::atexit(FlushLiveLines) == 0;
   (void)flush_at_exit;
-  LiveLines().insert(this);
 }
 
 FdLine::~FdLine() {
