@@ -5,6 +5,7 @@
 #include <string>
 
 #include "door/ansi_colour.h"
+#include "door/box_characters.h"
 #include "door/local_screen.h"
 #include "door/sysop_keys.h"
 #include "platform/keyboard.h"
@@ -15,13 +16,7 @@ namespace dl {
 
 namespace {
 
-// Code page 437 box characters.
-constexpr char kTopLeft = '\xDA';
-constexpr char kTopRight = '\xBF';
-constexpr char kBottomLeft = '\xC0';
-constexpr char kBottomRight = '\xD9';
-constexpr char kLine = '\xC4';
-constexpr char kSide = '\xB3';
+using namespace box;
 
 constexpr uint8_t kBoxColour = 14;
 constexpr uint8_t kKeyColour = 11;

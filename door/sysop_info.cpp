@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <string_view>
 
+#include "door/box_characters.h"
 #include "door/local_ansi.h"
 #include "door/local_screen.h"
 #include "door/node_config.h"
@@ -21,12 +22,7 @@ namespace dl {
 
 namespace {
 
-constexpr char kTopLeft = '\xDA';
-constexpr char kTopRight = '\xBF';
-constexpr char kBottomLeft = '\xC0';
-constexpr char kBottomRight = '\xD9';
-constexpr char kLine = '\xC4';
-constexpr char kSide = '\xB3';
+using namespace box;
 constexpr int kBoxInside = 41;
 constexpr int16_t kTitleWidth = 40;
 constexpr uint8_t kPromptColour = 2;
