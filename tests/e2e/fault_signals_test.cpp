@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "tests/e2e/soak_caller.h"
+#include "tests/support/test_seed.h"
 
 namespace e2e {
 namespace {
@@ -59,9 +60,8 @@ class FaultSignals : public ::testing::TestWithParam<SignalCase> {};
 
 TEST_P(FaultSignals, RecordsStayWholeWithTheOldOrNewValues) {
   const SignalCase& c = GetParam();
-  std::random_device device;
-  const unsigned seed = device();
-  SCOPED_TRACE("seed " + std::to_string(seed));
+  const unsigned seed = testing_support::TestSeed();
+  SCOPED_TRACE(testing_support::SeedTrace(seed));
   std::mt19937 random(seed);
   for (int trial = 0; trial < 3; ++trial) {
     NodesGame game(1, kBucks);

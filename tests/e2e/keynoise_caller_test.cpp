@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "tests/e2e/soak_caller.h"
+#include "tests/support/test_seed.h"
 
 namespace e2e {
 namespace {
@@ -83,12 +84,18 @@ bool QuitThroughPrompts(RemoteDoor& door) {
   door.Send("\xff\xf0");
   const auto end = Clock::now() + std::chrono::seconds(40);
   size_t answered_at = std::string::npos;
+  size_t seen_size = 0;
+  auto quiet_since = Clock::now();
   while (Clock::now() < end) {
     door.Pump(250);
     const std::string& text = door.Plain();
     if (text.find("Goodbye, my friend.", text.size() > 400 ? text.size() - 400 : 0) !=
         std::string::npos) {
       return true;
+    }
+    if (text.size() != seen_size) {
+      seen_size = text.size();
+      quiet_since = Clock::now();
     }
     size_t last = std::string::npos;
     const Answer* answer = nullptr;
@@ -99,10 +106,13 @@ bool QuitThroughPrompts(RemoteDoor& door) {
         answer = &a;
       }
     }
-    // The same prompt is answered again only after a while without a reply.
-    if (answer != nullptr && (last != answered_at || text.size() == last + answer->prompt.size())) {
+    // A prompt is answered again when the door has said nothing for a while since the answer:
+    // the keys may have closed an escape sequence the noise left open instead.
+    const bool quiet = Clock::now() - quiet_since > std::chrono::milliseconds(1500);
+    if (answer != nullptr && (last != answered_at || quiet)) {
       door.Send(answer->keys);
       answered_at = last;
+      quiet_since = Clock::now();
     } else if (answer == nullptr) {
       door.Send("\r");
     }
@@ -129,11 +139,11 @@ class KeyNoise : public ::testing::TestWithParam<bool> {};
 
 TEST_P(KeyNoise, TheDoorSurvivesAndEndsCleanly) {
   const bool by_hangup = GetParam();
-  std::random_device device;
+  const unsigned seed = testing_support::TestSeed();
+  SCOPED_TRACE(testing_support::SeedTrace(seed));
   for (int session = 0; session < 3; ++session) {
-    const unsigned seed = device();
-    SCOPED_TRACE("seed " + std::to_string(seed));
-    std::mt19937 random(seed);
+    SCOPED_TRACE("session " + std::to_string(session));
+    std::mt19937 random(seed + static_cast<unsigned>(session));
     NodesGame game(1, kBucks);
     const Bytes before = game.Traders();
     RemoteDoor door(game.path(), 1, /*telnet=*/true);
