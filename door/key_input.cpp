@@ -62,9 +62,10 @@ uint8_t ReadLocalKey() {
   if (event.scan == 0) return 0;
   const uint8_t key = TranslateScan(event.scan);
   if (event.scan == pc::scan::kInsert) return key;  // Alt-T has scan code 20 as well
-  if (!IsCursorKey(key) && DispatchSysopKey(key)) return 0;
+  // A sysop action took time too: the clock is brought up to date after it as well.
+  const bool consumed = !IsCursorKey(key) && DispatchSysopKey(key);
   if (StatusLine().RefreshStatusOnKey) UpdateStatusLine();
-  return key;
+  return consumed ? 0 : key;
 }
 
 void CheckCarrier() {

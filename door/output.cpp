@@ -19,7 +19,9 @@ namespace {
 
 constexpr char kBackspace = 8;
 constexpr std::string_view kLineEnd = "\r\n";
-constexpr std::string_view kClearSequence = "\x1b[2J";
+// ED 2 then CUP: terminals of the VT family clear without moving the cursor, so the home is
+// sent as well (ANSI-BBS terminals home on the clear already).
+constexpr std::string_view kClearSequence = "\x1b[2J\x1b[H";
 constexpr std::string_view kAutoPrompt = "  `9[`!MORE`9]";
 constexpr int kAutoPromptWidth = 8;
 constexpr int32_t kShortWaitCs = 1;

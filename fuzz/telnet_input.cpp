@@ -1,6 +1,6 @@
 // Fuzz target: any bytes from a caller through the telnet option, then the line text parser.
-// The data that comes out is never longer than what went in, a stream without FFh or CR NUL
-// comes out unchanged, and every reply the filter sends is a complete refusal.
+// The data that comes out is never longer than what went in, a stream without FFh, CR NUL or
+// CR LF comes out unchanged, and every reply the filter sends is a complete refusal.
 #include <cstddef>
 #include <cstdint>
 #include <memory>
@@ -23,7 +23,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   while (line.Read(byte) == pc::LineRead::kByte) out.push_back(static_cast<char>(byte));
   if (out.size() > input.size()) __builtin_trap();
   if (input.find('\xFF') == std::string::npos &&
-      input.find(std::string_view("\r\0", 2)) == std::string::npos && out != input) {
+      input.find(std::string_view("\r\0", 2)) == std::string::npos &&
+      input.find("\r\n") == std::string::npos && out != input) {
     __builtin_trap();
   }
   const std::string replies = wire.Take();

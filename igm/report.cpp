@@ -2,12 +2,14 @@
 
 #include <optional>
 #include <string>
+#include <string_view>
 
 #include "door/ansi_colour.h"
 #include "door/host_session.h"
 #include "door/output.h"
 #include "gamedata/trader_file.h"
 #include "igm/report_values.h"
+#include "platform/text_screen.h"
 #include "util/colour_text.h"
 #include "util/numbers.h"
 
@@ -38,15 +40,23 @@ void PrintLeftColumn(const TraderRecord& t) {
   PrintLn("`2Organization          : `0" + OrganizationText(t.Organization()));
 }
 
+// A value that does not fit beside its label is cut at column 80: a line that ran on would
+// wrap and write over the left column's labels below it.
+std::string RightLine(std::string_view label, std::string_view value) {
+  const size_t room =
+      static_cast<size_t>(pc::kScreenColumns - kRightColumn + 1) - StripCodes(label).size();
+  return std::string(label) + CutToColumns(value, room);
+}
+
 void PrintRightColumn(const TraderRecord& t) {
   const std::string lines[] = {
-      "`2Ship Shield Power     : `0" + CommaNumber(t.ShieldPower()),
-      "`2Space Bucks in Bank   : `0" + CommaNumber(t.BankBucks()),
-      "`2Ship Name             : `0" + t.ShipName().str(),
-      "`2Science Officer       : `0" + t.ScienceOfficer().str(),
-      "`2Weapons Engineer      : `0" + t.WeaponsEngineer().str(),
-      "`2Ship Model            : `0" + t.ShipModel().str(),
-      "`2Torpedo Bays Loaded   : `0" + NumberText(t.TorpedoBays()),
+      RightLine("`2Ship Shield Power     : `0", CommaNumber(t.ShieldPower())),
+      RightLine("`2Space Bucks in Bank   : `0", CommaNumber(t.BankBucks())),
+      RightLine("`2Ship Name             : `0", t.ShipName().view()),
+      RightLine("`2Science Officer       : `0", t.ScienceOfficer().view()),
+      RightLine("`2Weapons Engineer      : `0", t.WeaponsEngineer().view()),
+      RightLine("`2Ship Model            : `0", t.ShipModel().view()),
+      RightLine("`2Torpedo Bays Loaded   : `0", NumberText(t.TorpedoBays())),
   };
   int row = kFirstColumnRow;
   for (const std::string& line : lines) {

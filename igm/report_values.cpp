@@ -7,8 +7,9 @@ namespace dl {
 std::string TacticalRatingText(int16_t rating) {
   // Worked on the magnitude, so a negative rating cannot put a second minus sign before the
   // tenths digit.
+  // A rating of -1 to -4 shows no tenth at all, so it is 0.0, not "-0.0".
   const int32_t magnitude = rating < 0 ? -static_cast<int32_t>(rating) : rating;
-  std::string text = rating < 0 ? "-" : "";
+  std::string text = rating < 0 && magnitude / 5 != 0 ? "-" : "";
   text += NumberText(magnitude / 50);
   text += "`2.`%";
   text += NumberText((magnitude / 5) % 10);

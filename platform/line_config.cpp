@@ -1,10 +1,12 @@
 #include "platform/line_config.h"
 
 #include <charconv>
+#include <optional>
 
 #include "platform/line_fd.h"
 #include "platform/line_filters.h"
 #include "platform/line_socket.h"
+#include "platform/screen_note.h"
 
 namespace pc {
 
@@ -93,6 +95,9 @@ std::unique_ptr<LineBackend> OpenLine(const LineSetting& setting) {
       break;
     case LineKind::kListen: {
       TcpListener listener(setting.host, setting.port);
+      // The sysop sees why the door shows nothing yet; the note goes once somebody calls.
+      std::optional<ScreenNote> note;
+      if (listener.ok()) note.emplace("waiting for a caller on " + listener.address());
       line = listener.Accept();
       break;
     }

@@ -37,7 +37,8 @@ LineRead TelnetLine::Read(uint8_t& byte) {
     switch (state_) {
       case State::kAfterCr:
         state_ = State::kData;
-        if (in == 0) continue;  // CR NUL is a bare CR
+        // The protocol's newline, CR LF, and its bare CR, CR NUL, are both one CR (Enter).
+        if (in == 0 || in == '\n') continue;
         [[fallthrough]];
       case State::kData:
         if (in == kIac) {

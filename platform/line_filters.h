@@ -22,7 +22,8 @@ constexpr uint8_t kSuppressGoAhead = 3;
 }  // namespace telnet
 
 // Telnet: offers binary both ways, our echo and no go-ahead; takes commands out of the input
-// (a doubled FFh is one data byte, CR NUL is CR) and doubles FFh on output. Requests for other
+// (a doubled FFh is one data byte, CR LF and CR NUL are CR; a lone LF stays) and doubles FFh
+// on output. Requests for other
 // options are refused.
 class TelnetLine final : public LineBackend {
  public:

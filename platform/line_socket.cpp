@@ -51,9 +51,8 @@ TcpListener::TcpListener(const std::string& host, const std::string& port) {
   hints.ai_socktype = SOCK_STREAM;
   hints.ai_flags = AI_PASSIVE;
   addrinfo* found = nullptr;
-  if (getaddrinfo(host.empty() ? "127.0.0.1" : host.c_str(), port.c_str(), &hints, &found) != 0) {
-    return;
-  }
+  const std::string name = host.empty() ? "127.0.0.1" : host;
+  if (getaddrinfo(name.c_str(), port.c_str(), &hints, &found) != 0) return;
   for (addrinfo* a = found; a != nullptr; a = a->ai_next) {
     fd_ = socket(a->ai_family, a->ai_socktype | SOCK_CLOEXEC, a->ai_protocol);
     if (fd_ < 0) continue;
@@ -74,6 +73,8 @@ TcpListener::TcpListener(const std::string& host, const std::string& port) {
       port_ = ntohs(reinterpret_cast<sockaddr_in6*>(&bound)->sin6_port);
     }
   }
+  const bool v6 = name.find(':') != std::string::npos;
+  address_ = (v6 ? "[" + name + "]" : name) + ":" + std::to_string(port_);
 }
 
 TcpListener::~TcpListener() {

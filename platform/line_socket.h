@@ -23,12 +23,15 @@ class TcpListener {
 
   bool ok() const { return fd_ >= 0; }
   uint16_t port() const { return port_; }
+  // Where callers dial: "127.0.0.1:2323", "[::1]:2323".
+  const std::string& address() const { return address_; }
   // Waits for one caller; a failure gives a line that is not connected.
   std::unique_ptr<LineBackend> Accept();
 
  private:
   int fd_ = -1;
   uint16_t port_ = 0;
+  std::string address_;
 };
 
 }  // namespace pc

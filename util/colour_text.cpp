@@ -44,6 +44,22 @@ std::string FilterCodes(std::string_view text) {
   return out;
 }
 
+std::string CutToColumns(std::string_view text, size_t columns) {
+  size_t shown = 0;
+  size_t i = 0;
+  while (i < text.size()) {
+    // A backtick at the very end shows nothing; the code r consumes one more character.
+    const bool code = text[i] == kCodeMark;
+    if (code && i + 1 >= text.size()) break;
+    if (!code || text[i + 1] == '~') {
+      if (shown == columns) return std::string(text.substr(0, i));
+      ++shown;
+    }
+    i += !code ? 1 : text[i + 1] == 'r' ? 3 : 2;
+  }
+  return std::string(text);
+}
+
 std::string CenterText(std::string_view text, int16_t width) {
   text = CutText(text);
   const int32_t n = (int32_t{width} - static_cast<int32_t>(StripCodes(text).size())) / 2;

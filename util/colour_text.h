@@ -17,6 +17,10 @@ std::string StripCodes(std::string_view text);
 // dropped, and of an r code only the backtick and the r go.
 std::string FilterCodes(std::string_view text);
 
+// The text cut after `columns` characters as Print shows them (a code shows nothing, `~ shows
+// one backtick); codes before the cut stay, what follows it goes.
+std::string CutToColumns(std::string_view text, size_t columns);
+
 // n := (width - visible width) div 2 blanks on each side when n > 0; else the text unchanged.
 std::string CenterText(std::string_view text, int16_t width);
 

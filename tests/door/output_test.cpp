@@ -79,7 +79,7 @@ TEST_F(OutputTest, LineEndsAreCountedAndReset) {
   Print("`;");
   EXPECT_EQ(DoorOutput().LinesSincePause, 1);
   Print("x`cy");
-  EXPECT_EQ(TakeSent(), "x\x1b[2J\r\n\r\ny");
+  EXPECT_EQ(TakeSent(), "x\x1b[2J\x1b[H\r\n\r\ny");
   EXPECT_EQ(DoorOutput().LinesSincePause, 3);
   EXPECT_EQ(LocalRow(1), "");
   EXPECT_EQ(LocalRow(3), "y");
@@ -124,7 +124,7 @@ TEST_F(OutputTest, ClearScreenForEveryCallerAndLocally) {
     uint8_t graphics;
     std::string sent;
   };
-  const Case cases[] = {{false, 3, "\x1b[2J"}, {false, 0, "\x1b[2J"}, {true, 3, ""}};
+  const Case cases[] = {{false, 3, "\x1b[2J\x1b[H"}, {false, 0, "\x1b[2J\x1b[H"}, {true, 3, ""}};
   for (const Case& c : cases) {
     Session().Local = c.local;
     Session().Graphics = c.graphics;

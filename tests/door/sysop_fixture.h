@@ -30,6 +30,8 @@ class ScriptedKeyboard final : public pc::Keyboard {
 
   void Local(uint8_t ch, uint8_t scan = 0) { steps_.push_back(Step{true, ch, scan, {}, 0}); }
   void Alt(uint8_t scan) { Local(0, scan); }
+  // A local key that the sysop presses after looking at a screen for ms milliseconds.
+  void LocalAfter(uint64_t ms, uint8_t ch) { steps_.push_back(Step{true, ch, 0, {}, ms}); }
   void LocalText(std::string_view text) {
     for (char c : text) Local(static_cast<uint8_t>(c));
   }
@@ -53,6 +55,7 @@ class ScriptedKeyboard final : public pc::Keyboard {
     if (steps_.empty() || !steps_.front().local) throw std::runtime_error("no sysop key left");
     const Step step = steps_.front();
     steps_.pop_front();
+    clock_.AdvanceMs(step.pause_ms);
     return pc::KeyEvent{step.ch, step.scan};
   }
   bool done() const { return steps_.empty(); }

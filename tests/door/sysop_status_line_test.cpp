@@ -91,5 +91,24 @@ TEST_F(StatusLineTest, TheKeyWaitDrawsItOnEntry) {
   EXPECT_EQ(LocalRow(25).substr(69), "59:60");
 }
 
+TEST_F(StatusLineTest, AfterAHotKeyActionTheClockIsRedrawnOnceTheRefreshIsSet) {
+  constexpr uint8_t kAltH = 35;
+  struct Case {
+    bool refresh;
+    std::string clock_prefix;  // after a minute and a half in the help screen
+  };
+  const Case cases[] = {{false, "59:60"}, {true, "58:"}};
+  for (const Case& c : cases) {
+    clock_.Set(10, 0, 0);
+    StatusLine().RefreshStatusOnKey = c.refresh;
+    script_.Alt(kAltH);
+    script_.LocalAfter(90'000, 'x');
+    script_.Remote("k");
+    EXPECT_EQ(WaitRawKey(), 'k');
+    EXPECT_EQ(LocalRow(25).substr(69, c.clock_prefix.size()), c.clock_prefix)
+        << "refresh " << c.refresh << ": " << LocalRow(25);
+  }
+}
+
 }  // namespace
 }  // namespace dl

@@ -60,6 +60,35 @@ TEST_F(ReportTest, SavesThePlayerFirstAndReadsThePlayerBack) {
   EXPECT_FALSE(ReportBorrowsCurrentTrader());
 }
 
+TEST_F(ReportTest, LongestValuesStayInsideTheirRows) {
+  TestTrader me{"Maximilian Ashgrove-Vance"};
+  me.ship = "Interstellar Dawnbreaker!";
+  me.science = "Professor Quillon Marrow";
+  me.weapons = "Sergeant Bartholomew Krax";
+  me.model = "Heavy Dreadnought Mk XXV";
+  me.shield = -2147483647 - 1;
+  me.bank = -2147483647 - 1;
+  me.experience = -2147483647 - 1;
+  WriteTraders({me});
+  ShowTraderReport(1);
+  // Cut to the 17 columns left after a label at column 40.
+  const char* right[] = {
+      "Ship Shield Power     : -2,147,483,648",    "Space Bucks in Bank   : -2,147,483,648",
+      "Ship Name             : Interstellar Dawn", "Science Officer       : Professor Quillon",
+      "Weapons Engineer      : Sergeant Bartholo", "Ship Model            : Heavy Dreadnought",
+  };
+  for (int i = 0; i < 6; ++i) {
+    const int row = kFirstColumnRow + i;
+    EXPECT_EQ(RowFrom(row, kRightColumn), right[i]) << "row " << row;
+  }
+  // Nothing ran over into the left column's labels below.
+  EXPECT_EQ(Row(8).rfind("Reactor Units         : 300", 0), 0u) << Row(8);
+  EXPECT_EQ(Row(9).rfind("Hyper Jump Power Left : 40", 0), 0u) << Row(9);
+  EXPECT_EQ(Row(10).rfind("Ship Tactical Rating  : 24.6", 0), 0u) << Row(10);
+  EXPECT_EQ(Row(11).rfind("Organization          : Alliance", 0), 0u) << Row(11);
+  EXPECT_EQ(RowText(12), "");
+}
+
 TEST_F(ReportTest, NegativeRatingKeepsOneSign) {
   TestTrader me{"Captain Vex"};
   me.rating = -1234;

@@ -20,6 +20,9 @@ const RatingCase kRatings[] = {
     {-1234, "-24`2.`%6"},  // one minus sign, never
                            // "-24.-6"
     {-49, "-0`2.`%9"},     // the sign survives a whole part of 0
+    {-5, "-0`2.`%1"},
+    {-4, "0`2.`%0"},  // no tenth to show: no "-0.0"
+    {-1, "0`2.`%0"},
     {-32768, "-655`2.`%3"},
     {32767, "655`2.`%3"},
 };

@@ -62,7 +62,10 @@ TEST(TelnetLine, CommandsAreTakenOutOfTheInput) {
       {"subnegotiation dropped", std::string("\xFF\xFA\x18\x00xterm\xFF\xF0z", 12), "z", ""},
       {"two-byte command dropped", std::string("\xFF\xF1q"), "q", ""},
       {"CR NUL is CR", std::string("\r\0w", 3), "\rw", ""},
-      {"CR LF kept", "\r\n", "\r\n", ""},
+      {"CR LF is CR", "a\r\nb", "a\rb", ""},
+      {"a lone LF stays", "a\nb", "a\nb", ""},
+      {"CR CR LF is two CRs", "\r\r\n", "\r\r", ""},
+      {"LF CR LF keeps the first LF", "\n\r\n", "\n\r", ""},
   };
   for (const Case& c : cases) {
     auto inner = std::make_unique<FakeLine>();
@@ -87,6 +90,18 @@ TEST(TelnetLine, CommandSplitAcrossReadsIsStillTakenOut) {
       std::string("\x03"
                   "ok"));
   EXPECT_EQ(ReadAll(line), "ok");
+}
+
+TEST(TelnetLine, NewlineSplitAcrossReadsIsStillOneCr) {
+  auto inner = std::make_unique<FakeLine>();
+  FakeLine& wire = *inner;
+  TelnetLine line(std::move(inner));
+  wire.Feed("x\r");
+  EXPECT_EQ(ReadAll(line), "x\r");
+  wire.Feed("\ny\r");
+  EXPECT_EQ(ReadAll(line), "y\r");
+  wire.Feed(std::string("\0z", 2));
+  EXPECT_EQ(ReadAll(line), "z");
 }
 
 TEST(TelnetLine, OutputDoublesFFh) {
@@ -240,6 +255,7 @@ TEST(TcpLines, ListenerAndConnectionTalkOverLoopbackAndCloseDropsTheCarrier) {
   TcpListener listener("", "0");
   ASSERT_TRUE(listener.ok());
   ASSERT_NE(listener.port(), 0);
+  EXPECT_EQ(listener.address(), "127.0.0.1:" + std::to_string(listener.port()));
   std::unique_ptr<LineBackend> caller;
   std::thread dial([&] { caller = ConnectTcp("127.0.0.1", std::to_string(listener.port())); });
   std::unique_ptr<LineBackend> door = listener.Accept();

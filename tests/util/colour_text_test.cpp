@@ -37,6 +37,28 @@ TEST(FilterCodes, KeepsOnlyForegroundColours) {
   for (const CodeCase& c : cases) EXPECT_EQ(dl::FilterCodes(c.text), c.result) << c.note;
 }
 
+TEST(CutToColumns, KeepsTheCharactersPrintShowsUpToTheWidth) {
+  struct CutCase {
+    const char* text;
+    size_t columns;
+    const char* result;
+    const char* note;
+  };
+  const CutCase cases[] = {
+      {"abcdef", 4, "abcd", "plain text"},
+      {"abc", 4, "abc", "short enough: unchanged"},
+      {"`%ab`2cd", 3, "`%ab`2c", "codes show nothing and stay"},
+      {"ab`r1cd", 3, "ab`r1c", "r takes its digit"},
+      {"a`~bc", 2, "a`~", "the literal backtick takes a column"},
+      {"abc`", 3, "abc`", "a text that fits keeps its last backtick"},
+      {"abcd`%", 4, "abcd`%", "codes after the last column that fits stay"},
+      {"abcd", 0, "", "no room at all"},
+  };
+  for (const CutCase& c : cases) {
+    EXPECT_EQ(dl::CutToColumns(c.text, c.columns), c.result) << c.note;
+  }
+}
+
 TEST(CenterText, PadsByVisibleWidth) {
   const std::string twenty(20, 'x');
   EXPECT_EQ(dl::CenterText(twenty, 78), std::string(29, ' ') + twenty + std::string(29, ' '));
