@@ -129,6 +129,11 @@ class PtyTerminal {
     return sent;
   }
 
+  // The terminal is closed under the program: it gets SIGHUP, as when its window closes.
+  void HangUp() {
+    if (pid_ > 0 && exit_code_ == kRunning) kill(pid_, SIGHUP);
+  }
+
   // The exit code, or -1 when the program is still running after ms milliseconds.
   int WaitExit(int ms = 5000) {
     const auto end = Clock::now() + std::chrono::milliseconds(ms);
