@@ -32,6 +32,21 @@ class TelnetClient : public ::testing::Test {
                                             std::vector<std::string>{"127.0.0.1", port});
   }
 
+  // A new name for the menu's key, typed and ended with Enter as the client sends it.
+  void Rename(char key, const std::string& prompt, const std::string& name,
+              const std::string& menu_label) {
+    caller_->Type(std::string(1, key) + "y");
+    ASSERT_TRUE(caller_->WaitFor(prompt)) << caller_->Screen();
+    caller_->Type(name + "\r");
+    ASSERT_TRUE(caller_->WaitFor("[MORE]")) << caller_->Screen();
+    // The pause waits for a key of its own: the rest of the client's newline is not one.
+    caller_->Pump(1500);
+    EXPECT_GT(caller_->RowOf("[MORE]"), 0) << caller_->Screen();
+    EXPECT_GT(caller_->RowOf(prompt + name), 0) << caller_->Screen();
+    caller_->Type(" ");
+    ASSERT_TRUE(caller_->WaitFor(menu_label + name)) << caller_->Screen();
+  }
+
   NodesGame game_{1, 300'000};
   std::string address_;
   std::unique_ptr<PtyTerminal> sysop_;
@@ -45,16 +60,7 @@ TEST_F(TelnetClient, EnterIsOneKeyAndTheReportStandsOnRows3To13) {
   EXPECT_EQ(sysop_->RowOf("waiting for a caller"), 0) << "the note goes once the caller is in\n"
                                                       << sysop_->Screen();
 
-  caller_->Type("yy");
-  ASSERT_TRUE(caller_->WaitFor("Your Name:")) << caller_->Screen();
-  caller_->Type("Tel Netter\r");
-  ASSERT_TRUE(caller_->WaitFor("[MORE]")) << caller_->Screen();
-  // The pause waits for a key of its own: the rest of the client's newline is not one.
-  caller_->Pump(1500);
-  EXPECT_GT(caller_->RowOf("[MORE]"), 0) << caller_->Screen();
-  EXPECT_GT(caller_->RowOf("Your Name: Tel Netter"), 0) << caller_->Screen();
-  caller_->Type(" ");
-  ASSERT_TRUE(caller_->WaitFor("(Y)our Name               : Tel Netter")) << caller_->Screen();
+  Rename('y', "Your Name: ", "Tel Netter", "(Y)our Name               : ");
 
   // Answering the door's binary offer, the client sends a bare CR; without binary and with its
   // crlf setting it sends CR LF, as other clients do. Set so at its command prompt.
@@ -64,14 +70,7 @@ TEST_F(TelnetClient, EnterIsOneKeyAndTheReportStandsOnRows3To13) {
     caller_->Type(command);
     caller_->Pump(300);
   }
-  caller_->Type("ny");
-  ASSERT_TRUE(caller_->WaitFor("Ship Name:")) << caller_->Screen();
-  caller_->Type("Crlf Runner\r");
-  ASSERT_TRUE(caller_->WaitFor("[MORE]")) << caller_->Screen();
-  caller_->Pump(1500);
-  EXPECT_GT(caller_->RowOf("[MORE]"), 0) << caller_->Screen();
-  caller_->Type(" ");
-  ASSERT_TRUE(caller_->WaitFor("(N)ame of your Ship       : Crlf Runner")) << caller_->Screen();
+  Rename('n', "Ship Name: ", "Crlf Runner", "(N)ame of your Ship       : ");
 
   caller_->Type("v");
   ASSERT_TRUE(caller_->WaitFor("[MORE]")) << caller_->Screen();
