@@ -3,9 +3,12 @@
 // cell, colours included between the two callers.
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <filesystem>
+#include <fstream>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "tests/e2e/caller_families.h"
@@ -48,7 +51,7 @@ class TerminalFamilies : public ::testing::Test {
     ASSERT_TRUE(caller_.Connect(port));
   }
 
-  // Reads both ends until the door has been quiet a moment.
+  // Reads both ends for a moment and hands the callers' terminals what arrived.
   void Settle() {
     for (int i = 0; i < 3; ++i) {
       caller_.Pump(60);
