@@ -20,6 +20,7 @@ constexpr int kInactivityLimit = 3;     // changes of the clock's minute in one 
 constexpr int kPassesPerRelease = 100;  // the slice goes back at pass 99 of every hundred
 constexpr int kPassesPerStatusLine = 1000;
 constexpr uint8_t kCtrlN = 14;
+constexpr uint8_t kDel = 127;             // what VT-family terminals send for their Backspace key
 constexpr uint64_t kSequenceWaitMs = 20;  // lets the rest of an escape sequence arrive
 
 // A local extended key: the cursor and editing keys get the caller's codes, the rest stay
@@ -123,7 +124,11 @@ uint8_t WaitRawKey() {
       if (passes > kPassesPerStatusLine) passes = 0;
     }
     uint8_t key = 0;
-    if (!Session().Local && RemoteKey(key)) input.LastKeyRemote = true;
+    if (!Session().Local && RemoteKey(key)) {
+      input.LastKeyRemote = true;
+      // Today's telnet and ssh clients send DEL for Backspace; ANSI-BBS terminals send BS.
+      if (key == kDel) key = kKeyBackspace;
+    }
     if (pc::keyboard().KeyWaiting()) {
       key = ReadLocalKey();
       input.LastKeyRemote = false;

@@ -46,6 +46,7 @@ TEST_F(KeyInputTest, CallerBytesAndCursorSequences) {
        {'a'}},  // Ctrl-N never arrives
       {"\t\n\xc8", {'.', '.', '.'}},
       {"Az\r\b", {'A', 'z', 13, 8}},
+      {"a\x7f", {'a', 8}},  // DEL, the Backspace key of VT-family terminals
   };
   for (const Case& c : cases) {
     line_.Type(c.typed);

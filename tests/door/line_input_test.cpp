@@ -60,6 +60,7 @@ TEST_F(LineInputTest, EditingAndEcho) {
       {"\r", "", "\r\n"},
       {"a\tb\x1b[Ac\r", "a.b.c", "a.b.c\r\n"},  // tab and cursor keys are full stops
       {"MiXed\r", "MiXed", "MiXed\r\n"},
+      {"abc\x7f\x7f\r", "a", "abc\b \b\b \b\r\n"},  // DEL erases as backspace does
   };
   for (const Case& c : cases) {
     line_.Type(c.typed);

@@ -1,6 +1,6 @@
 // Debian's telnet client (netkit) in a terminal of its own, calling a door on a telnet line: Enter
 // as the client sends it (CR in its default mode, CR LF with binary off and crlf on) is one key,
-// and the screens start where they should.
+// Backspace (DEL) erases, and the screens start where they should.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -37,7 +37,8 @@ class TelnetClient : public ::testing::Test {
               const std::string& menu_label) {
     caller_->Type(std::string(1, key) + "y");
     ASSERT_TRUE(caller_->WaitFor(prompt)) << caller_->Screen();
-    caller_->Type(name + "\r");
+    // A slip erased with Backspace, which the terminal sends as DEL.
+    caller_->Type(name + "!\x7f\r");
     ASSERT_TRUE(caller_->WaitFor("[MORE]")) << caller_->Screen();
     // The pause waits for a key of its own: the rest of the client's newline is not one.
     caller_->Pump(1500);
@@ -53,7 +54,7 @@ class TelnetClient : public ::testing::Test {
   std::unique_ptr<PtyTerminal> caller_;
 };
 
-TEST_F(TelnetClient, EnterIsOneKeyAndTheReportStandsOnRows3To13) {
+TEST_F(TelnetClient, EnterIsOneKeyBackspaceErasesAndTheReportStandsOnRows3To13) {
   ASSERT_TRUE(caller_->WaitFor("Enter Your Choice:", 10000)) << caller_->Screen();
   EXPECT_EQ(caller_->RowOf("Docklog"), 1) << "the menu starts at the top: " << caller_->Screen();
   EXPECT_TRUE(sysop_->WaitFor("Enter Your Choice:")) << sysop_->Screen();
