@@ -7,11 +7,13 @@
 #include <string>
 
 #include "platform/line_backend.h"
+#include "platform/line_fd.h"
 
 namespace pc {
 
 // Connects; a failure gives a line that is not connected.
-std::unique_ptr<LineBackend> ConnectTcp(const std::string& host, const std::string& port);
+std::unique_ptr<LineBackend> ConnectTcp(const std::string& host, const std::string& port,
+                                        uint32_t stall_ms = kLineStallMs);
 
 class TcpListener {
  public:
@@ -24,7 +26,7 @@ class TcpListener {
   bool ok() const { return fd_ >= 0; }
   uint16_t port() const { return port_; }
   // Waits for one caller; a failure gives a line that is not connected.
-  std::unique_ptr<LineBackend> Accept();
+  std::unique_ptr<LineBackend> Accept(uint32_t stall_ms = kLineStallMs);
 
  private:
   int fd_ = -1;
