@@ -17,6 +17,7 @@
 #include "platform/console_terminal.h"
 #include "platform/idle.h"
 #include "platform/machine.h"
+#include "tests/support/read_until_quiet.h"
 
 namespace pc {
 namespace {
@@ -42,17 +43,7 @@ class PtyTest : public ::testing::Test {
     tcgetattr(slave_, &t);
     return (t.c_lflag & ICANON) != 0 && (t.c_lflag & ECHO) != 0;
   }
-  std::string ReadMaster() const {
-    std::string out;
-    char buf[256];
-    pollfd fd{master_, POLLIN, 0};
-    while (poll(&fd, 1, 100) > 0) {
-      const ssize_t n = read(master_, buf, sizeof buf);
-      if (n <= 0) break;
-      out.append(buf, static_cast<size_t>(n));
-    }
-    return out;
-  }
+  std::string ReadMaster() const { return testing_support::ReadUntilQuiet(master_, 100); }
   int master_ = -1;
   int slave_ = -1;
 };

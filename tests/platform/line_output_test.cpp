@@ -13,6 +13,7 @@
 
 #include "platform/line_config.h"
 #include "platform/line_fd.h"
+#include "tests/support/read_until_quiet.h"
 
 namespace pc {
 namespace {
@@ -45,18 +46,7 @@ struct Wire {
     close(door);
     close(caller);
   }
-  // Reads everything that arrives until nothing has come for a moment.
-  std::string ReadAll() const {
-    std::string got;
-    char buffer[65536];
-    pollfd p{caller, POLLIN, 0};
-    while (poll(&p, 1, 200) > 0) {
-      const ssize_t n = read(caller, buffer, sizeof buffer);
-      if (n <= 0) break;
-      got.append(buffer, static_cast<size_t>(n));
-    }
-    return got;
-  }
+  std::string ReadAll() const { return testing_support::ReadUntilQuiet(caller, 200); }
 };
 
 std::string Pattern(size_t size) {
