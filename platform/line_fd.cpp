@@ -130,14 +130,15 @@ void FdLine::Drain() {
 
 bool FdLine::Carrier() {
   // Reading ahead is how a hang-up shows: EOF or an error ends the connection at once, and a
-  // byte found on the way is kept for Read. Sending what waits is how a stalled caller shows.
-  Send();
+  // byte found on the way is kept for Read. Sending what waits is how a stalled caller shows
+  // (a few bytes wait for the program's next wait, gathered into one write).
+  if (pending() >= kLineSendChunk) Send();
   if (head_ == size_) Fill();
   return !closed_;
 }
 
 bool FdLine::ClearToSend() {
-  Send();
+  if (pending() >= kLineHighWater) Send();
   // Bytes to a line that has gone are lost, never waited for.
   return closed_ || pending() < kLineHighWater;
 }
