@@ -19,14 +19,13 @@ void DeleteIfExists(std::string_view name) {
   if (FileExists(name)) pc::dos().Delete(name);
 }
 
-void AppendLine(std::string_view line, std::string_view file_name) {
+uint16_t AppendLine(std::string_view line, std::string_view file_name) {
   SharedTextFile file;
   AssignShared(file, file_name);
   // Opening for appending creates a missing file itself. Choosing create when the file merely
   // looks missing would empty it whenever another node holds it open at that moment.
-  if (Append(file) != pc::dos_error::kOk) return;
-  WriteLn(file, line);
-  Close(file);
+  if (const uint16_t opened = Append(file); opened != pc::dos_error::kOk) return opened;
+  return CloseWhole(file, WriteLn(file, line));
 }
 
 bool DirectoryUsable(std::string_view directory) {

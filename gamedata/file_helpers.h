@@ -2,6 +2,7 @@
 // deletion, appending one line, and whether a directory takes a new file.
 #pragma once
 
+#include <cstdint>
 #include <string>
 #include <string_view>
 
@@ -14,8 +15,9 @@ bool FileExists(std::string_view name);
 // Deletes the file when it exists; a failed delete is not reported.
 void DeleteIfExists(std::string_view name);
 
-// Appends the line and CR LF to the file, creating it when missing; failures are dropped.
-void AppendLine(std::string_view line, std::string_view file_name);
+// Appends the line and CR LF to the file, creating it when missing. The line is added whole or
+// not at all; answers 0 or what failed.
+uint16_t AppendLine(std::string_view line, std::string_view file_name);
 
 // Whether the probe file TEST.TST can be created in the directory; it is deleted again.
 bool DirectoryUsable(std::string_view directory);

@@ -5,13 +5,10 @@
 #include <cstdint>
 #include <string_view>
 
+#include "gamedata/io_errors.h"
 #include "platform/dos.h"
 
 namespace dl {
-
-// A record that could not be read or written whole, as the run-time library reports it.
-constexpr uint16_t kDiskReadError = 100;
-constexpr uint16_t kDiskWriteError = 101;
 
 // Opens the file with the current open mode (set by SetShareMode just before).
 uint16_t OpenRecordFile(std::string_view name, pc::DosHandle& handle);

@@ -17,6 +17,8 @@ void Forget(SharedTextFile& file) {
   file.mode = SharedTextMode::kClosed;
   file.position = 0;
   file.end = 0;
+  file.text_start = 0;
+  file.write_error = kOk;
 }
 
 // The end of every open: the buffer starts empty, a failure is kept in LastDosError, and the
@@ -28,6 +30,12 @@ uint16_t FinishOpen(SharedTextFile& file, uint16_t result, pc::DosHandle handle,
   if (result == kOk) {
     file.handle = handle;
     file.mode = mode;
+    file.write_error = kOk;
+    // Writing begins where the pointer stands: 0 for a new file, the text end for an append.
+    file.text_start = 0;
+    if (mode == SharedTextMode::kOutput) {
+      pc::dos().Seek(handle, 0, pc::SeekOrigin::kCurrent, file.text_start);
+    }
   } else {
     SetLastDosError(result);
     Forget(file);
@@ -54,13 +62,18 @@ void CloseIfOpen(SharedTextFile& file) {
   if (file.mode != SharedTextMode::kClosed) Close(file);
 }
 
-void Flush(SharedTextFile& file) {
+// A count short of the piece is a full disk: the run-time library's write error.
+uint16_t Flush(SharedTextFile& file) {
+  uint16_t result = kOk;
   if (file.position > 0) {
     uint16_t done = 0;
-    pc::dos().Write(file.handle, file.buffer.data(), file.position, done);
+    result = pc::dos().Write(file.handle, file.buffer.data(), file.position, done);
+    if (result == kOk && done != file.position) result = kDiskWriteError;
   }
   file.position = 0;
   file.end = 0;
+  if (file.write_error == kOk) file.write_error = result;
+  return result;
 }
 
 // The next character without taking it; false at the end of the file.
@@ -154,11 +167,15 @@ bool Eof(SharedTextFile& file) {
 
 uint16_t Write(SharedTextFile& file, std::string_view text) {
   if (const uint16_t check = OutputCheck(file); check != kOk) return check;
+  uint16_t result = kOk;
   for (char c : text) {
     file.buffer[file.position++] = c;
-    if (file.position == kSharedTextBufferSize) Flush(file);
+    if (file.position == kSharedTextBufferSize) {
+      const uint16_t flushed = Flush(file);
+      if (result == kOk) result = flushed;
+    }
   }
-  return kOk;
+  return result;
 }
 
 uint16_t WriteLn(SharedTextFile& file, std::string_view text) {
@@ -169,10 +186,27 @@ uint16_t WriteLn(SharedTextFile& file, std::string_view text) {
 uint16_t Close(SharedTextFile& file) {
   if (file.mode == SharedTextMode::kClosed) return kFileNotOpen;
   if (file.mode == SharedTextMode::kOutput) Flush(file);
+  const uint16_t written = file.write_error;
   const uint16_t result = pc::dos().Close(file.handle);
   Forget(file);
   SetShareMode(ReadWriteCompat);
-  return result;
+  return written != kOk ? written : result;
+}
+
+uint16_t CloseWhole(SharedTextFile& file, uint16_t failure) {
+  if (file.mode != SharedTextMode::kOutput) return Close(file);
+  Flush(file);
+  if (failure == kOk) failure = file.write_error;
+  if (failure != kOk) {
+    // Nothing of it stays: the file ends again where this open's writing began.
+    uint32_t position = 0;
+    uint16_t done = 0;
+    pc::dos().Seek(file.handle, static_cast<int32_t>(file.text_start), pc::SeekOrigin::kStart,
+                   position);
+    pc::dos().Write(file.handle, nullptr, 0, done);
+  }
+  const uint16_t closed = Close(file);
+  return failure != kOk ? failure : closed;
 }
 
 uint16_t FindTextEnd(pc::DosHandle handle) {

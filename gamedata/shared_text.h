@@ -7,6 +7,7 @@
 #include <string>
 #include <string_view>
 
+#include "gamedata/io_errors.h"
 #include "platform/dos.h"
 
 namespace dl {
@@ -27,9 +28,11 @@ struct SharedTextFile {
   pc::DosHandle handle = pc::kNoHandle;
   SharedTextMode mode = SharedTextMode::kClosed;
   std::array<char, kSharedTextBufferSize> buffer{};
-  uint16_t position = 0;  // next character in the buffer
-  uint16_t end = 0;       // valid characters in the buffer (input)
-  std::string name;       // at most 64 characters, as given to AssignShared
+  uint16_t position = 0;     // next character in the buffer
+  uint16_t end = 0;          // valid characters in the buffer (input)
+  std::string name;          // at most 64 characters, as given to AssignShared
+  uint32_t text_start = 0;   // where this open's writing began (output)
+  uint16_t write_error = 0;  // the first write since the open that did not reach the file whole
 };
 
 // Binds a file to the device: closed, no handle, the name kept (cut at 64 characters).
@@ -50,11 +53,18 @@ uint16_t ReadLn(SharedTextFile& file, std::string& line);
 bool Eof(SharedTextFile& file);
 
 // Text collects in the buffer and reaches the file 128 characters at a time, the rest at Close.
+// A piece that DOS wrote short (a full disk) answers 101, Disk write error.
 uint16_t Write(SharedTextFile& file, std::string_view text);
 uint16_t WriteLn(SharedTextFile& file, std::string_view text);
 
-// Writes what the buffer still holds, closes the handle, puts ReadWriteCompat back.
+// Writes what the buffer still holds, closes the handle, puts ReadWriteCompat back. Answers the
+// first write that failed since the open, else the close's result.
 uint16_t Close(SharedTextFile& file);
+
+// Close for text that must reach the file whole or not at all (a message, a list entry): when a
+// write since the open failed, or the caller's failure is not 0, the file is cut back to where
+// this open's writing began before it closes. Answers the failure, else Close's result.
+uint16_t CloseWhole(SharedTextFile& file, uint16_t failure);
 
 // Puts the file pointer after the last character of text: at the first Ctrl-Z of the last
 // 128-byte block, or at the end of the file.

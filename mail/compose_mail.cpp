@@ -142,7 +142,8 @@ bool DeliverMail(int16_t n, std::string_view file_name) {
     Note(failure, ReadLn(message, line));
     if (failure == pc::dos_error::kOk) Note(failure, WriteLn(mailbox, line));
   } while (failure == pc::dos_error::kOk && !Eof(message));
-  Note(failure, Close(mailbox));
+  // A message that did not reach the mail file whole leaves no part of itself there.
+  Note(failure, CloseWhole(mailbox, failure));
   Close(message);
   return failure == pc::dos_error::kOk;
 }

@@ -1,8 +1,5 @@
 #include "platform/console_presenter.h"
 
-#include <unistd.h>
-
-#include <cerrno>
 #include <chrono>
 #include <string>
 
@@ -19,17 +16,32 @@ uint64_t NowMs() {
 void ConsolePresenter::Draw(const uint8_t* memory, int cursor_col, int cursor_row,
                             uint16_t cursor_shape, uint16_t font_height) {
   last_draw_ms_ = NowMs();
-  const std::string out =
-      renderer_.Render(memory, cursor_col, cursor_row, cursor_shape, font_height);
-  if (out.empty()) return;
-  const char* data = out.data();
-  size_t size = out.size();
-  while (size > 0) {
-    const ssize_t n = write(out_fd_, data, size);
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) return;  // the terminal is gone; the screen lives on in memory
-    data += n;
-    size -= static_cast<size_t>(n);
+  SendUnsent();
+  // The renderer's last frame is what the terminal shows once it has taken the unsent bytes;
+  // the next frame is drawn from there, with the screen as it is by then.
+  if (!unsent_.empty()) return;
+  unsent_ = renderer_.Render(memory, cursor_col, cursor_row, cursor_shape, font_height);
+  SendUnsent();
+}
+
+void ConsolePresenter::SendUnsent() {
+  while (!unsent_.empty()) {
+    const long put = out_.WriteSome(unsent_.data(), unsent_.size());
+    if (put < 0) {
+      unsent_.clear();  // the terminal is gone; the screen lives on in memory
+      return;
+    }
+    if (put == 0) return;
+    unsent_.erase(0, static_cast<size_t>(put));
+  }
+}
+
+void ConsolePresenter::Finish(int wait_ms) {
+  const uint64_t end = NowMs() + static_cast<uint64_t>(wait_ms);
+  SendUnsent();
+  while (!unsent_.empty() && NowMs() < end) {
+    out_.WaitForRoom(static_cast<int>(end - NowMs()));
+    SendUnsent();
   }
 }
 

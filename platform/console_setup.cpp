@@ -53,15 +53,17 @@ Console::Console(const ConsoleChoice& choice, Adapter adapter, RealIdle& idle)
     }
     in_fd_ = out_fd_ = owned_fd_;
   }
-  if (in_fd_ >= 0 && !EnterRawMode(in_fd_, out_fd_)) {
+  if (out_fd_ >= 0) writer_ = std::make_unique<NonBlockingWriter>(out_fd_);
+  if (in_fd_ >= 0 && !EnterRawMode(in_fd_, writer_->fd())) {
+    writer_.reset();
     if (owned_fd_ >= 0) close(owned_fd_);
     owned_fd_ = in_fd_ = out_fd_ = -1;
   }
   // Without a terminal: memory only, a keyboard nobody types on, a speaker that only records.
   keyboard_ = std::make_unique<ConsoleKeyboard>(in_fd_, [this] { idle_.RemoveWakeFd(in_fd_); });
-  speaker_ = std::make_unique<ConsoleSpeaker>(out_fd_);
+  speaker_ = std::make_unique<ConsoleSpeaker>(writer_ ? writer_->fd() : -1);
   if (out_fd_ < 0) return;
-  presenter_ = std::make_unique<ConsolePresenter>(out_fd_);
+  presenter_ = std::make_unique<ConsolePresenter>(*writer_);
   screen_.SetPresenter(presenter_.get());
   idle_.AddWakeFd(in_fd_);
   open_console = this;
@@ -75,6 +77,8 @@ Console::Console(const ConsoleChoice& choice, Adapter adapter, RealIdle& idle)
 void Console::Close() {
   if (out_fd_ < 0) return;
   screen_.Present();
+  // The last screen says why the program stopped: the terminal gets a moment to take it.
+  presenter_->Finish(kConsoleExitWaitMs);
   screen_.SetPresenter(nullptr);
   RestoreConsole();
   idle_.RemoveWakeFd(in_fd_);
@@ -83,6 +87,8 @@ void Console::Close() {
   if (owned_fd_ >= 0) close(owned_fd_);
   owned_fd_ = in_fd_ = out_fd_ = -1;
   if (open_console == this) open_console = nullptr;
+  presenter_.reset();
+  writer_.reset();
 }
 
 Console::~Console() {

@@ -51,6 +51,9 @@ class Console {
   int in_fd_ = -1;
   int out_fd_ = -1;
   int owned_fd_ = -1;  // a device opened here, closed here
+  // Everything the console writes goes through it: a terminal that stops reading never holds
+  // up the program.
+  std::unique_ptr<NonBlockingWriter> writer_;
   MemoryTextScreen screen_;
   std::unique_ptr<ConsolePresenter> presenter_;
   std::unique_ptr<ConsoleKeyboard> keyboard_;

@@ -1,5 +1,6 @@
 #include "platform/console_terminal.h"
 
+#include <poll.h>
 #include <signal.h>
 #include <sys/ioctl.h>
 #include <termios.h>
@@ -22,14 +23,20 @@ volatile sig_atomic_t raw_on = 0;
 volatile sig_atomic_t only_25_rows = 0;
 bool handlers_installed = false;
 
-// Signals that end the program at once; SIGINT and SIGQUIT can only come from kill here, since
-// the keys that make them are plain keys in raw mode.
-constexpr int kFatalSignals[] = {SIGSEGV, SIGABRT, SIGBUS, SIGFPE, SIGILL, SIGINT, SIGQUIT};
+// Signals that end the program at once (the termination signals end it through Halt, which
+// restores the terminal on its way).
+constexpr int kFatalSignals[] = {SIGSEGV, SIGABRT, SIGBUS, SIGFPE, SIGILL};
 
+// Safe in a signal handler; a terminal that takes nothing for a moment is given up on.
 void WriteAll(int fd, const char* data, size_t size) {
   while (size > 0) {
     const ssize_t n = write(fd, data, size);
     if (n < 0 && errno == EINTR) continue;
+    if (n < 0 && errno == EAGAIN) {
+      pollfd p{fd, POLLOUT, 0};
+      if (poll(&p, 1, kConsoleExitWaitMs) > 0) continue;
+      return;
+    }
     if (n <= 0) return;
     data += n;
     size -= static_cast<size_t>(n);
@@ -94,7 +101,8 @@ void RestoreConsole() {
   } else {
     WriteAll(console_out, kConsoleRestoreSequence, sizeof(kConsoleRestoreSequence) - 1);
   }
-  tcsetattr(console_in, TCSADRAIN, &saved_settings);
+  // At once: a terminal that takes nothing would hold a drain forever.
+  tcsetattr(console_in, TCSANOW, &saved_settings);
 }
 
 }  // namespace pc

@@ -4,8 +4,12 @@
 
 namespace pc {
 
+// How long the end waits for a terminal that takes nothing before it gives up on it.
+constexpr int kConsoleExitWaitMs = 300;
+
 // Puts the terminal on in_fd into raw mode (reads never block) and arranges the restore for
-// out_fd. False when in_fd is not a terminal. One console per process.
+// out_fd, a descriptor that never blocks. False when in_fd is not a terminal. One console per
+// process.
 bool EnterRawMode(int in_fd, int out_fd);
 
 // Leaves raw mode: colours, cursor and wrapping back, the saved terminal settings back. Safe to

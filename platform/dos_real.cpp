@@ -404,8 +404,11 @@ uint16_t RealDos::Write(DosHandle handle, const void* buffer, uint16_t count, ui
     if (n <= 0) break;
     done = static_cast<uint16_t>(done + n);
   }
-  // A full disk shows as a short count, as on DOS; any other refusal is an error.
-  if (done == 0 && failure != 0 && failure != ENOSPC) return kAccessDenied;
+  // A full disk (or a full quota, or the file size limit) shows as a short count, as on DOS,
+  // and the caller takes a count short of what it asked for as a write error; any other
+  // refusal is an error of its own.
+  const bool disk_full = failure == ENOSPC || failure == EDQUOT || failure == EFBIG;
+  if (done == 0 && failure != 0 && !disk_full) return kAccessDenied;
   return kOk;
 }
 

@@ -46,6 +46,13 @@ void FossilService::Int14(Registers& regs) {
       break;
     }
     case fossil_api::kTransmit:
+      // Waits while the line holds its buffer closed, as a driver with a full output buffer
+      // does; a line that has dropped takes the byte and loses it.
+      while (line != nullptr && !line->ClearToSend() && line->Carrier()) {
+        Idle* idle = TheMachine().idle;
+        if (idle == nullptr) break;
+        idle->Pause();
+      }
       if (line != nullptr) line->WriteByte(regs.al());
       NoteActivity();
       regs.ax = Status(index);
@@ -74,7 +81,7 @@ void FossilService::Int14(Registers& regs) {
     case fossil_api::kDeinit:
       break;  // DTR stays as it is
     case fossil_api::kFlushOutput:
-      break;  // output is written through: nothing is left to wait for
+      break;  // what the line still holds leaves at the program's waits and at its end
     default:
       break;
   }

@@ -18,6 +18,9 @@ volatile sig_atomic_t termination_requested = 0;
 bool halting = false;
 int halt_code = 0;
 
+constexpr int kTerminationSignals[] = {SIGHUP,  SIGTERM, SIGINT,  SIGQUIT,
+                                       SIGUSR1, SIGUSR2, SIGALRM, SIGXCPU};
+
 void OnTerminationSignal(int) {
   termination_requested = 1;
 }
@@ -51,6 +54,10 @@ void Halt(int code) {
   std::exit(halt_code);
 }
 
+bool Halting() {
+  return halting;
+}
+
 void SetHaltThrowsForTests(bool throws) {
   throws_for_tests = throws;
 }
@@ -65,9 +72,16 @@ void InstallTerminationSignals() {
   struct sigaction action {};
   action.sa_handler = OnTerminationSignal;
   sigemptyset(&action.sa_mask);
-  sigaction(SIGHUP, &action, nullptr);
-  sigaction(SIGTERM, &action, nullptr);
+  for (int signal_number : kTerminationSignals) {
+    // SIGINT and SIGQUIT ignored by whoever started us (a background job) stay ignored.
+    struct sigaction current {};
+    sigaction(signal_number, nullptr, &current);
+    const bool keyboard_signal = signal_number == SIGINT || signal_number == SIGQUIT;
+    if (keyboard_signal && current.sa_handler == SIG_IGN) continue;
+    sigaction(signal_number, &action, nullptr);
+  }
   signal(SIGPIPE, SIG_IGN);
+  signal(SIGXFSZ, SIG_IGN);
 }
 
 bool TerminationRequested() {

@@ -14,19 +14,23 @@ class LineBackend {
   virtual ~LineBackend() = default;
   // Takes one byte if one has arrived; never blocks.
   virtual LineRead Read(uint8_t& byte) = 0;
-  // Sends bytes; waits while the other end is slow. Bytes to a closed line are lost.
+  // Sends bytes; never blocks (what the other end has not taken waits in the line). Bytes to a
+  // closed line are lost.
   virtual void Write(const uint8_t* data, size_t size) = 0;
-  // The line is connected: EOF, a closed socket or a lost DCD drop it at once.
+  // The line is connected: EOF, a closed socket or a lost DCD drop it at once, a caller who
+  // takes nothing for the line's stall limit drops it too.
   virtual bool Carrier() = 0;
-  // The other end may take more (CTS of a modem; always true for sockets and pipes).
+  // The other end may take more (CTS of a modem; for sockets and pipes, the line's own buffer
+  // is not yet full). A line that has dropped takes everything and loses it.
   virtual bool ClearToSend() = 0;
   // A descriptor that becomes readable when input arrives, for the idle wait; -1 when none.
   virtual int WakeFd() const = 0;
 
   // The UART's divisor was programmed: a serial device follows it; other lines have no speed.
   virtual void SetSpeed(uint32_t bps) { (void)bps; }
-  // Sends what a line has gathered. Lines on descriptors gather the bytes the program sends
-  // between two waits into one write; the platform flushes whenever the program waits.
+  // Sends what a line has gathered and the other end takes now. Lines on descriptors gather the
+  // bytes the program sends between two waits into one write; the platform flushes whenever
+  // the program waits.
   virtual void Flush() {}
 
   void WriteByte(uint8_t byte) { Write(&byte, 1); }

@@ -12,6 +12,9 @@ namespace pc {
 
 namespace {
 
+constexpr std::string_view kStallOption = "stall=";
+constexpr uint32_t kMaxStallSeconds = 3600;
+
 // "HOST:PORT" or "PORT"; the port is the text after the last colon.
 bool SplitHostPort(std::string_view text, LineSetting& setting) {
   const size_t colon = text.rfind(':');
@@ -42,6 +45,15 @@ std::optional<LineSetting> ParseLineSetting(std::string_view text) {
       setting.telnet = true;
     } else if (option == "utf8") {
       setting.utf8 = true;
+    } else if (option.substr(0, kStallOption.size()) == kStallOption) {
+      const std::string_view value = option.substr(kStallOption.size());
+      uint32_t seconds = 0;
+      const auto [end, error] = std::from_chars(value.data(), value.data() + value.size(), seconds);
+      if (error != std::errc() || end != value.data() + value.size() || seconds == 0 ||
+          seconds > kMaxStallSeconds) {
+        return std::nullopt;
+      }
+      setting.stall_ms = seconds * 1000;
     } else {
       return std::nullopt;
     }
@@ -82,23 +94,23 @@ std::unique_ptr<LineBackend> OpenLine(const LineSetting& setting) {
   std::unique_ptr<LineBackend> line;
   switch (setting.kind) {
     case LineKind::kTty:
-      line = TtyLine::Open(setting.device);
+      line = TtyLine::Open(setting.device, setting.stall_ms);
       break;
     case LineKind::kFd:
-      line = std::make_unique<FdLine>(setting.fd, setting.fd, false);
+      line = std::make_unique<FdLine>(setting.fd, setting.fd, false, setting.stall_ms);
       break;
     case LineKind::kStdio:
-      line = std::make_unique<StdioLine>();
+      line = std::make_unique<StdioLine>(setting.stall_ms);
       break;
     case LineKind::kTcp:
-      line = ConnectTcp(setting.host, setting.port);
+      line = ConnectTcp(setting.host, setting.port, setting.stall_ms);
       break;
     case LineKind::kListen: {
       TcpListener listener(setting.host, setting.port);
       // The sysop sees why the door shows nothing yet; the note goes once somebody calls.
       std::optional<ScreenNote> note;
       if (listener.ok()) note.emplace("waiting for a caller on " + listener.address());
-      line = listener.Accept();
+      line = listener.Accept(setting.stall_ms);
       break;
     }
   }

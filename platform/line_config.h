@@ -1,6 +1,6 @@
 // Which line serves a COM port: the text of PC_COM1..PC_COM4 ("tty:/dev/ttyS0", "fd:3",
 // "stdio", "tcp:HOST:PORT", "listen:HOST:PORT", each optionally followed by ",telnet" and
-// ",utf8"), read apart from the opening of the line.
+// ",utf8" and ",stall=SECONDS"), read apart from the opening of the line.
 #pragma once
 
 #include <memory>
@@ -9,6 +9,7 @@
 #include <string_view>
 
 #include "platform/line_backend.h"
+#include "platform/line_fd.h"
 
 namespace pc {
 
@@ -22,6 +23,8 @@ struct LineSetting {
   std::string port;    // tcp, listen
   bool telnet = false;
   bool utf8 = false;
+  // How long a caller may take nothing that waits before the line counts as dropped.
+  uint32_t stall_ms = kLineStallMs;
 };
 
 // Nothing when the text names no known kind or an option is unknown.

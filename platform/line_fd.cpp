@@ -17,6 +17,9 @@ namespace pc {
 
 namespace {
 
+// Bytes gathered before a send is tried without waiting for the program's next wait.
+constexpr size_t kLineSendChunk = 4096;
+
 // Lines with bytes still gathered when the program ends through exit(), which leaves the
 // machine (and so the lines) standing: they are flushed on the way out.
 std::set<FdLine*>& LiveLines() {
@@ -26,23 +29,30 @@ std::set<FdLine*>& LiveLines() {
 }
 
 void FlushLiveLines() {
-  for (FdLine* line : LiveLines()) line->Flush();
+  for (FdLine* line : LiveLines()) line->Drain();
 }
 
 }  // namespace
 
-FdLine::FdLine(int in_fd, int out_fd, bool owns) : in_fd_(in_fd), out_fd_(out_fd), owns_(owns) {
+FdLine::FdLine(int in_fd, int out_fd, bool owns, uint32_t stall_ms)
+    : in_fd_(in_fd), out_fd_(out_fd), owns_(owns), stall_ms_(stall_ms), writer_(out_fd) {
   LiveLines().insert(this);
   static const bool flush_at_exit = std::atexit(FlushLiveLines) == 0;
   (void)flush_at_exit;
 }
 
 FdLine::~FdLine() {
-  Flush();
+  Drain();
   LiveLines().erase(this);
   if (!owns_) return;
   close(in_fd_);
   if (out_fd_ != in_fd_) close(out_fd_);
+}
+
+void FdLine::MarkClosed() {
+  closed_ = true;
+  out_.clear();
+  out_head_ = 0;
 }
 
 bool FdLine::Fill() {
@@ -56,7 +66,7 @@ bool FdLine::Fill() {
     size_ = static_cast<size_t>(got);
     return true;
   }
-  if (got == 0 || (errno != EAGAIN && errno != EINTR && errno != EWOULDBLOCK)) closed_ = true;
+  if (got == 0 || (errno != EAGAIN && errno != EINTR && errno != EWOULDBLOCK)) MarkClosed();
   return false;
 }
 
@@ -67,47 +77,70 @@ LineRead FdLine::Read(uint8_t& byte) {
 }
 
 void FdLine::Write(const uint8_t* data, size_t size) {
-  if (closed_) return;
-  if (out_size_ + size > sizeof out_) Flush();
-  if (size >= sizeof out_) {
-    Send(data, size);
-    return;
-  }
-  std::memcpy(out_ + out_size_, data, size);
-  out_size_ += size;
+  if (closed_ || size == 0) return;
+  // The wait for the other end starts with the first byte it has to take.
+  if (pending() == 0) last_taken_ = SteadyClock::now();
+  out_.insert(out_.end(), data, data + size);
+  // Bytes between two waits leave in one write, unless there are enough of them already.
+  if (pending() >= kLineSendChunk) Send();
 }
 
 void FdLine::Flush() {
-  const size_t size = out_size_;
-  out_size_ = 0;
-  if (size > 0) Send(out_, size);
+  Send();
 }
 
-void FdLine::Send(const uint8_t* data, size_t size) {
-  while (size > 0 && !closed_) {
-    const ssize_t put = write(out_fd_, data, size);
-    if (put > 0) {
-      data += put;
-      size -= static_cast<size_t>(put);
-      continue;
+bool FdLine::Stalled(uint32_t limit_ms) const {
+  return SteadyClock::now() - last_taken_ >= std::chrono::milliseconds(limit_ms);
+}
+
+void FdLine::Send() {
+  while (pending() > 0 && !closed_) {
+    const long put = writer_.WriteSome(out_.data() + out_head_, pending());
+    if (put < 0) {
+      MarkClosed();  // EPIPE and friends: the caller has gone
+      return;
     }
-    if (put < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) {
-      // The other end is slow: wait for room, as a modem holding CTS low would make us.
-      pollfd p{out_fd_, POLLOUT, 0};
-      poll(&p, 1, 100);
-      if (p.revents & (POLLERR | POLLHUP | POLLNVAL)) closed_ = true;
-      continue;
-    }
-    if (put < 0 && errno == EINTR) continue;
-    closed_ = true;  // EPIPE and friends: the caller has gone
+    if (put == 0) break;
+    out_head_ += static_cast<size_t>(put);
+    last_taken_ = SteadyClock::now();
+  }
+  if (pending() == 0) {
+    out_.clear();
+    out_head_ = 0;
+  } else if (out_head_ >= kLineSendChunk && out_head_ * 2 >= out_.size()) {
+    out_.erase(out_.begin(), out_.begin() + static_cast<std::ptrdiff_t>(out_head_));
+    out_head_ = 0;
+  }
+  if (pending() == 0 || closed_) return;
+  // A caller who takes nothing for the limit is gone, as if the carrier had dropped; while the
+  // program ends, nobody waits that long.
+  const uint32_t limit = Halting() && kLineExitStallMs < stall_ms_ ? kLineExitStallMs : stall_ms_;
+  if (Stalled(limit)) MarkClosed();
+}
+
+void FdLine::Drain() {
+  // The wait counts from here: a caller who was quiet before still gets the moment.
+  if (pending() > 0) last_taken_ = SteadyClock::now();
+  for (;;) {
+    Send();
+    if (pending() == 0 || closed_ || Stalled(kLineExitStallMs)) return;
+    writer_.WaitForRoom(static_cast<int>(kLineExitStallMs / 4));
   }
 }
 
 bool FdLine::Carrier() {
   // Reading ahead is how a hang-up shows: EOF or an error ends the connection at once, and a
-  // byte found on the way is kept for Read.
+  // byte found on the way is kept for Read. Sending what waits is how a stalled caller shows
+  // (a few bytes wait for the program's next wait, gathered into one write).
+  if (pending() >= kLineSendChunk) Send();
   if (head_ == size_) Fill();
   return !closed_;
+}
+
+bool FdLine::ClearToSend() {
+  if (pending() >= kLineHighWater) Send();
+  // Bytes to a line that has gone are lost, never waited for.
+  return closed_ || pending() < kLineHighWater;
 }
 
 namespace {
@@ -118,12 +151,13 @@ bool stdio_raw = false;
 void RestoreStdioTerminal() {
   if (!stdio_raw) return;
   stdio_raw = false;
-  tcsetattr(STDIN_FILENO, TCSADRAIN, &stdio_saved);
+  // At once: a terminal that takes nothing would hold a drain forever.
+  tcsetattr(STDIN_FILENO, TCSANOW, &stdio_saved);
 }
 
 }  // namespace
 
-StdioLine::StdioLine() : FdLine(STDIN_FILENO, STDOUT_FILENO, false) {
+StdioLine::StdioLine(uint32_t stall_ms) : FdLine(STDIN_FILENO, STDOUT_FILENO, false, stall_ms) {
   if (stdio_raw || !isatty(STDIN_FILENO) || tcgetattr(STDIN_FILENO, &stdio_saved) != 0) return;
   termios raw = stdio_saved;
   // Bytes at once, no echo, no signals: the caller's keys are the door's to interpret.
@@ -143,7 +177,7 @@ StdioLine::~StdioLine() {
   RestoreStdioTerminal();
 }
 
-std::unique_ptr<LineBackend> TtyLine::Open(const std::string& device) {
+std::unique_ptr<LineBackend> TtyLine::Open(const std::string& device, uint32_t stall_ms) {
   const int fd = open(device.c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
   if (fd < 0) return std::make_unique<DeadLine>();
   termios tio{};
@@ -155,7 +189,7 @@ std::unique_ptr<LineBackend> TtyLine::Open(const std::string& device) {
     tio.c_cc[VTIME] = 0;
     tcsetattr(fd, TCSANOW, &tio);
   }
-  return std::unique_ptr<LineBackend>(new TtyLine(fd));
+  return std::unique_ptr<LineBackend>(new TtyLine(fd, stall_ms));
 }
 
 bool TtyLine::Carrier() {
@@ -189,6 +223,7 @@ void TtyLine::SetSpeed(uint32_t bps) {
 }
 
 bool TtyLine::ClearToSend() {
+  if (!FdLine::ClearToSend()) return false;
   int status = 0;
   if (ioctl(fd_, TIOCMGET, &status) != 0) return true;
   return (status & TIOCM_CTS) != 0;

@@ -15,16 +15,17 @@ namespace pc {
 
 namespace {
 
-std::unique_ptr<LineBackend> SocketLine(int fd) {
+std::unique_ptr<LineBackend> SocketLine(int fd, uint32_t stall_ms) {
   // Each key and each character goes out when it is produced.
   int one = 1;
   setsockopt(fd, IPPROTO_TCP, TCP_NODELAY, &one, sizeof one);
-  return std::make_unique<FdLine>(fd, fd, true);
+  return std::make_unique<FdLine>(fd, fd, true, stall_ms);
 }
 
 }  // namespace
 
-std::unique_ptr<LineBackend> ConnectTcp(const std::string& host, const std::string& port) {
+std::unique_ptr<LineBackend> ConnectTcp(const std::string& host, const std::string& port,
+                                        uint32_t stall_ms) {
   addrinfo hints{};
   hints.ai_family = AF_UNSPEC;
   hints.ai_socktype = SOCK_STREAM;
@@ -42,7 +43,7 @@ std::unique_ptr<LineBackend> ConnectTcp(const std::string& host, const std::stri
   }
   freeaddrinfo(found);
   if (fd < 0) return std::make_unique<DeadLine>();
-  return SocketLine(fd);
+  return SocketLine(fd, stall_ms);
 }
 
 TcpListener::TcpListener(const std::string& host, const std::string& port) {
@@ -81,7 +82,7 @@ TcpListener::~TcpListener() {
   if (fd_ >= 0) close(fd_);
 }
 
-std::unique_ptr<LineBackend> TcpListener::Accept() {
+std::unique_ptr<LineBackend> TcpListener::Accept(uint32_t stall_ms) {
   if (fd_ < 0) return std::make_unique<DeadLine>();
   int fd = -1;
   while (fd < 0) {
@@ -93,7 +94,7 @@ std::unique_ptr<LineBackend> TcpListener::Accept() {
     if (fd < 0 && errno != EINTR && errno != EAGAIN && errno != ECONNABORTED) break;
   }
   if (fd < 0) return std::make_unique<DeadLine>();
-  return SocketLine(fd);
+  return SocketLine(fd, stall_ms);
 }
 
 }  // namespace pc

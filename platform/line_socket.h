@@ -7,11 +7,13 @@
 #include <string>
 
 #include "platform/line_backend.h"
+#include "platform/line_fd.h"
 
 namespace pc {
 
 // Connects; a failure gives a line that is not connected.
-std::unique_ptr<LineBackend> ConnectTcp(const std::string& host, const std::string& port);
+std::unique_ptr<LineBackend> ConnectTcp(const std::string& host, const std::string& port,
+                                        uint32_t stall_ms = kLineStallMs);
 
 class TcpListener {
  public:
@@ -26,7 +28,7 @@ class TcpListener {
   // Where callers dial: "127.0.0.1:2323", "[::1]:2323".
   const std::string& address() const { return address_; }
   // Waits for one caller; a failure gives a line that is not connected.
-  std::unique_ptr<LineBackend> Accept();
+  std::unique_ptr<LineBackend> Accept(uint32_t stall_ms = kLineStallMs);
 
  private:
   int fd_ = -1;

@@ -18,36 +18,6 @@ constexpr int32_t kBucks = 1'000'000;
 constexpr int kStake = 500;
 constexpr int kOtherTrader = 5;  // nobody plays trader 5 here
 
-Bytes WithBucks(Bytes record, int32_t change) {
-  PutInt32At(record, kSpaceBucksField, Int32At(record, kSpaceBucksField) + change);
-  return record;
-}
-Bytes WithShip(Bytes record, const std::string& name) {
-  PutNameAt(record, kShipField, name);
-  return record;
-}
-
-// Every record but the player's is as it was, and the player's is one of the allowed ones.
-void ExpectRecords(const Bytes& before, const Bytes& after, const std::vector<Bytes>& allowed) {
-  ASSERT_EQ(after.size(), before.size());
-  const Bytes player = Record(after, 1);
-  bool found = false;
-  for (const Bytes& record : allowed) found = found || record == player;
-  size_t first_difference = 0;
-  while (first_difference < player.size() && !allowed.empty() &&
-         player[first_difference] == allowed.front()[first_difference]) {
-    ++first_difference;
-  }
-  EXPECT_TRUE(found) << "the player's record holds neither the old nor the new values; name "
-                     << NameAt(player, kNameField) << ", Space Bucks "
-                     << Int32At(player, kSpaceBucksField) << "; first byte unlike the old record "
-                     << first_difference;
-  for (size_t n = 2; n * kTraderSize <= before.size(); ++n) {
-    EXPECT_TRUE(Record(after, static_cast<int>(n)) == Record(before, static_cast<int>(n)))
-        << "trader " << n;
-  }
-}
-
 enum class Moment { kSave, kOtherReport, kBones };
 
 struct SignalCase {

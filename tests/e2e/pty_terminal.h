@@ -7,6 +7,7 @@
 #include <pty.h>
 #include <signal.h>
 #include <sys/wait.h>
+#include <termios.h>
 #include <unistd.h>
 #include <vterm.h>
 
@@ -132,6 +133,21 @@ class PtyTerminal {
   // The terminal is closed under the program: it gets SIGHUP, as when its window closes.
   void HangUp() {
     if (pid_ > 0 && exit_code_ == kRunning) kill(pid_, SIGHUP);
+  }
+
+  // Stops reading, as a terminal paused by its user does (XOFF, Ctrl-S, with flow control on):
+  // the program's writes find no room. Resume lets them through again.
+  bool Pause() {
+    termios settings{};
+    if (tcgetattr(master_, &settings) != 0) return false;
+    settings.c_iflag |= IXON;
+    if (tcsetattr(master_, TCSANOW, &settings) != 0) return false;
+    const char xoff = 0x13;
+    return write(master_, &xoff, 1) == 1;
+  }
+  bool Resume() {
+    const char xon = 0x11;
+    return write(master_, &xon, 1) == 1;
   }
 
   // The exit code, or -1 when the program is still running after ms milliseconds.

@@ -6,6 +6,7 @@
 #include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
+#include <sys/ioctl.h>
 #include <sys/socket.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -23,6 +24,7 @@
 #include <iterator>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 namespace e2e {
@@ -68,6 +70,37 @@ inline void PutNameAt(Bytes& file, size_t at, std::string_view name) {
 inline Bytes Record(const Bytes& file, int n) {
   const auto at = file.begin() + static_cast<std::ptrdiff_t>((n - 1) * kTraderSize);
   return Bytes(at, at + static_cast<std::ptrdiff_t>(kTraderSize));
+}
+
+inline Bytes WithBucks(Bytes record, int32_t change) {
+  PutInt32At(record, kSpaceBucksField, Int32At(record, kSpaceBucksField) + change);
+  return record;
+}
+inline Bytes WithShip(Bytes record, const std::string& name) {
+  PutNameAt(record, kShipField, name);
+  return record;
+}
+
+// Every record but the player's is as it was, and the player's is one of the allowed ones.
+inline void ExpectRecords(const Bytes& before, const Bytes& after,
+                          const std::vector<Bytes>& allowed) {
+  ASSERT_EQ(after.size(), before.size());
+  const Bytes player = Record(after, 1);
+  bool found = false;
+  for (const Bytes& record : allowed) found = found || record == player;
+  size_t first_difference = 0;
+  while (first_difference < player.size() && !allowed.empty() &&
+         player[first_difference] == allowed.front()[first_difference]) {
+    ++first_difference;
+  }
+  EXPECT_TRUE(found) << "the player's record holds neither the old nor the new values; name "
+                     << NameAt(player, kNameField) << ", Space Bucks "
+                     << Int32At(player, kSpaceBucksField) << "; first byte unlike the old record "
+                     << first_difference;
+  for (size_t n = 2; n * kTraderSize <= before.size(); ++n) {
+    EXPECT_TRUE(Record(after, static_cast<int>(n)) == Record(before, static_cast<int>(n)))
+        << "trader " << n;
+  }
 }
 
 // A game directory by mkgame in which nodes 1..nodes are remote sessions on COM1, node n
@@ -127,12 +160,25 @@ class NodesGame {
   fs::path path_;
 };
 
+// How a door's line is set up: the options after "fd:N" in PC_COM1 (",telnet", ",stall=2"), and
+// the room the door's end of the socket has for bytes the caller has not read (0: the default).
+struct DoorLine {
+  std::string options;
+  int send_buffer_bytes = 0;
+};
+
 // One docklog process for one node, its caller's end of the line in the test's hands.
 class RemoteDoor {
  public:
-  RemoteDoor(const fs::path& game, int node, bool telnet = false) {
+  RemoteDoor(const fs::path& game, int node, bool telnet = false)
+      : RemoteDoor(game, node, DoorLine{telnet ? ",telnet" : ""}) {}
+  RemoteDoor(const fs::path& game, int node, const DoorLine& door_line) {
     int pair[2];
     if (socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, pair) != 0) return;
+    if (door_line.send_buffer_bytes > 0) {
+      setsockopt(pair[1], SOL_SOCKET, SO_SNDBUF, &door_line.send_buffer_bytes,
+                 sizeof door_line.send_buffer_bytes);
+    }
     pid_ = fork();
     if (pid_ == 0) {
       // Only the door's end survives the exec; every other door's socket stays closed to it.
@@ -141,7 +187,7 @@ class RemoteDoor {
       dup2(null, 0);
       dup2(null, 1);
       if (chdir(game.c_str()) != 0) _exit(127);
-      const std::string line = "fd:" + std::to_string(pair[1]) + (telnet ? ",telnet" : "");
+      const std::string line = "fd:" + std::to_string(pair[1]) + door_line.options;
       setenv("PC_COM1", line.c_str(), 1);
       setenv("PC_CONSOLE", "none", 1);
       setenv("PC_PROGRAM_DIR", game.c_str(), 1);
@@ -229,6 +275,29 @@ class RemoteDoor {
       }
     }
   }
+  // Bytes the door can take now, without reading anything it sent; how many it took.
+  size_t SendWithoutReading(std::string_view bytes) {
+    if (socket_ < 0) return 0;
+    const ssize_t n = send(socket_, bytes.data(), bytes.size(), MSG_NOSIGNAL);
+    Reap();
+    return n > 0 ? static_cast<size_t>(n) : 0;
+  }
+  // Bytes the door has sent that the caller has not read yet.
+  size_t Unread() const {
+    int waiting = 0;
+    return socket_ >= 0 && ioctl(socket_, FIONREAD, &waiting) == 0 ? static_cast<size_t>(waiting)
+                                                                   : 0;
+  }
+  // The exit code without reading anything, or -1 while it still runs after ms.
+  int WaitExitWithoutReading(int ms) {
+    const auto end = Clock::now() + std::chrono::milliseconds(ms);
+    while (exit_code_ == kRunning && Clock::now() < end) {
+      poll(nullptr, 0, 5);
+      Reap();
+    }
+    return exit_code_ == kRunning ? -1 : exit_code_;
+  }
+
   // Keys one at a time, with what the door answers read in between.
   void Type(std::string_view keys, int gap_ms = 15) {
     for (char c : keys) {
@@ -311,5 +380,21 @@ class RemoteDoor {
   pid_t pid_ = -1;
   int exit_code_ = kRunning;
 };
+
+// At the menu: pays the fee for a new ship name and comes back to the menu.
+inline ::testing::AssertionResult RenameShip(RemoteDoor& door, const std::string& name) {
+  const std::pair<std::string, std::string> steps[] = {{"n", "Pay (Y/N): "},
+                                                       {"y", "Ship Name: "},
+                                                       {name + "\r", "[MORE]"},
+                                                       {" ", "Enter Your Choice:"}};
+  for (const auto& [keys, answer] : steps) {
+    door.Type(keys, 2);
+    if (!door.WaitFor(answer)) {
+      return ::testing::AssertionFailure() << "no \"" << answer << "\" after \"" << keys << "\":\n"
+                                           << door.Plain();
+    }
+  }
+  return ::testing::AssertionSuccess();
+}
 
 }  // namespace e2e

@@ -181,4 +181,29 @@ TEST_F(SysopConsole, TwitEndsTheRunWithThePlayerSavedAndTheLineUp) {
       << caller_.received().substr(sent_before);
 }
 
+TEST_F(SysopConsole, AConsoleThatReadsNothingHoldsUpNoCaller) {
+  ASSERT_TRUE(sysop_->Pause());
+  // Whole screens, over and over: far more than the paused terminal has room for.
+  for (int round = 0; round < 15; ++round) {
+    ASSERT_TRUE(caller_.Type("v"));
+    ASSERT_TRUE(caller_.WaitFor("[MORE]")) << "round " << round << "\n" << caller_.Screen();
+    ASSERT_TRUE(caller_.Type(" "));
+    ASSERT_TRUE(caller_.WaitFor("Enter Your Choice:")) << "round " << round;
+  }
+  ASSERT_TRUE(caller_.Type("yy"));
+  ASSERT_TRUE(caller_.WaitFor("Your Name:")) << caller_.Screen();
+  ASSERT_TRUE(caller_.Type("Paused Sysop\r"));
+  ASSERT_TRUE(caller_.WaitFor("[MORE]")) << caller_.Screen();
+  ASSERT_TRUE(caller_.Type(" "));
+  ASSERT_TRUE(caller_.WaitFor("Paused Sysop")) << caller_.Screen();
+  // Reading again, the console catches up with the screen as it is now.
+  ASSERT_TRUE(sysop_->Resume());
+  EXPECT_TRUE(sysop_->WaitFor("Paused Sysop")) << sysop_->Screen();
+  caller_.Type("q");
+  ASSERT_TRUE(caller_.WaitFor("[MORE]"));
+  caller_.Type(" ");
+  EXPECT_EQ(sysop_->WaitExit(), 0);
+  EXPECT_EQ(FirstTraderName(game_ / "TRADER.DAT"), "Paused Sysop");
+}
+
 }  // namespace

@@ -11,6 +11,7 @@
 
 #include "gamedata/share_mode.h"
 #include "platform/dos_real.h"
+#include "tests/support/file_size_limit.h"
 #include "tests/support/temp_game_dir.h"
 
 namespace {
@@ -218,6 +219,48 @@ void AppendAsNode(int node, int go_fd) {
     if (dl::Close(file) != kOk) ::_exit(4);
   }
   ::_exit(0);
+}
+
+// A disk that fills up during a write: the short piece is a Disk write error, never success, and
+// the whole-or-nothing close leaves the file as it was before the open.
+TEST_F(SharedTextTest, AWriteThatDoesNotFitIsAWriteErrorAndCloseWholeLeavesNoPartOfIt) {
+  const std::string before(100, 'o');
+  struct Case {
+    const char* what;
+    size_t text;  // characters appended
+    bool whole;   // CloseWhole instead of Close
+    uint16_t write_result;
+    uint16_t close_result;
+    size_t file_size;  // after the close
+  };
+  // The limit lets 60 more bytes in; the buffer goes to DOS 128 characters at a time.
+  const Case cases[] = {
+      {"fits", 50, true, kOk, kOk, 150},
+      {"short at the close", 80, false, kOk, dl::kDiskWriteError, 160},
+      {"short at a full buffer", 200, false, dl::kDiskWriteError, dl::kDiskWriteError, 160},
+      {"short, whole or nothing", 200, true, dl::kDiskWriteError, dl::kDiskWriteError, 100},
+      {"short at the close, whole or nothing", 80, true, kOk, dl::kDiskWriteError, 100},
+  };
+  for (const Case& c : cases) {
+    game_.WriteFile("BOX.TXT", before);
+    testing_support::FileSizeLimit limit(before.size() + 60);
+    dl::SharedTextFile file;
+    dl::AssignShared(file, "BOX.TXT");
+    ASSERT_EQ(dl::Append(file), kOk) << c.what;
+    EXPECT_EQ(dl::Write(file, std::string(c.text, 'n')), c.write_result) << c.what;
+    EXPECT_EQ(c.whole ? dl::CloseWhole(file, kOk) : dl::Close(file), c.close_result) << c.what;
+    const std::string after = game_.ReadFile("BOX.TXT").value_or("");
+    EXPECT_EQ(after.size(), c.file_size) << c.what;
+    EXPECT_EQ(after.substr(0, before.size()), before) << c.what;
+  }
+  // A caller's own failure undoes what was written, even when it all fit.
+  game_.WriteFile("BOX.TXT", before);
+  dl::SharedTextFile file;
+  dl::AssignShared(file, "BOX.TXT");
+  ASSERT_EQ(dl::Append(file), kOk);
+  dl::Write(file, "half a message");
+  EXPECT_EQ(dl::CloseWhole(file, kAccessDenied), kAccessDenied);
+  EXPECT_EQ(game_.ReadFile("BOX.TXT"), before);
 }
 
 TEST_F(SharedTextTest, TwoNodesAppendingAtOnceLoseAndMixNothing) {

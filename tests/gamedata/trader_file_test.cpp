@@ -6,6 +6,7 @@
 #include "gamedata/trader_file.h"
 #include "platform/dos.h"
 #include "tests/gamedata/gamedata_fixture.h"
+#include "tests/support/file_size_limit.h"
 
 namespace {
 
@@ -110,6 +111,18 @@ TEST_F(TraderFileTest, SaveNeverMakesTheFileLonger) {
     EXPECT_EQ(CallerLines(), (Lines{"An error occurred writing TRADER.DAT!", "Halting!!!"}));
   }
   EXPECT_EQ(dir_.ReadFile("TRADER.DAT"), file);
+}
+
+TEST_F(TraderFileTest, ASaveTheDiskCannotHoldGoesTheErrorPath) {
+  const std::string file = TraderFile(3);
+  dir_.WriteFile("TRADER.DAT", file);
+  // Writes stop in the middle of record 2: a short write, and nothing at all for record 3.
+  testing_support::FileSizeLimit full_disk(dl::kTraderRecordSize + 100);
+  for (int16_t n : {2, 3}) {
+    CallerLines().clear();
+    EXPECT_EQ(HaltCode([&] { dl::SaveTrader(n); }), 0) << n;
+    EXPECT_EQ(CallerLines(), (Lines{"An error occurred writing TRADER.DAT!", "Halting!!!"})) << n;
+  }
 }
 
 TEST_F(TraderFileTest, ScanOfAFileWithAPartialRecordEndsWithTheReadError) {

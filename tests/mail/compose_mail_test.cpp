@@ -10,6 +10,7 @@
 
 #include "door/key_input.h"
 #include "tests/mail/mail_fixture.h"
+#include "tests/support/file_size_limit.h"
 
 namespace dl {
 namespace {
@@ -123,6 +124,19 @@ TEST_F(ComposeMailTest, MailThatCannotBeDeliveredIsNotCalledSent) {
   shown = TakeShown();
   EXPECT_NE(shown.find("Mail could not be delivered."), std::string::npos) << shown;
   EXPECT_EQ(dir_.ReadFile("MAIL/MAIL2.DAT"), "");
+}
+
+TEST_F(ComposeMailTest, AMessageTheDiskCannotHoldWholeIsNotSentAndLeavesNoPartOfItself) {
+  // Ann's mail file has room for a few bytes more: the message begins to fit, then does not.
+  const std::string earlier(2000, 'o');
+  Put("MAIL/MAIL2.DAT", earlier);
+  testing_support::FileSizeLimit full_disk(earlier.size() + 20);
+  Type("Sailing at dawn with a cargo of spice for the outer rim\r\r");
+  ComposeMail(kCompose, 2);
+  const std::string shown = TakeShown();
+  EXPECT_NE(shown.find("Mail could not be delivered."), std::string::npos) << shown;
+  EXPECT_EQ(shown.find("Mail sent"), std::string::npos);
+  EXPECT_EQ(dir_.ReadFile("MAIL/MAIL2.DAT"), earlier);
 }
 
 TEST_F(ComposeMailTest, DeliverMailAppendsTheFileToTheMailbox) {

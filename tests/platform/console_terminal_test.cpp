@@ -7,14 +7,17 @@
 #include <termios.h>
 #include <unistd.h>
 
+#include <array>
 #include <string>
 
 #include "platform/clock.h"
 #include "platform/console_keyboard.h"
+#include "platform/console_presenter.h"
 #include "platform/console_render.h"
 #include "platform/console_terminal.h"
 #include "platform/idle.h"
 #include "platform/machine.h"
+#include "tests/support/read_until_quiet.h"
 
 namespace pc {
 namespace {
@@ -40,17 +43,7 @@ class PtyTest : public ::testing::Test {
     tcgetattr(slave_, &t);
     return (t.c_lflag & ICANON) != 0 && (t.c_lflag & ECHO) != 0;
   }
-  std::string ReadMaster() const {
-    std::string out;
-    char buf[256];
-    pollfd fd{master_, POLLIN, 0};
-    while (poll(&fd, 1, 100) > 0) {
-      const ssize_t n = read(master_, buf, sizeof buf);
-      if (n <= 0) break;
-      out.append(buf, static_cast<size_t>(n));
-    }
-    return out;
-  }
+  std::string ReadMaster() const { return testing_support::ReadUntilQuiet(master_, 100); }
   int master_ = -1;
   int slave_ = -1;
 };
@@ -110,6 +103,45 @@ TEST_F(PtyTest, KeyboardReadsTheTerminalsKeys) {
   EXPECT_EQ(enter.ch, '\r');  // raw: no translation to a line feed
   EXPECT_EQ(enter.scan, scan::kEnter);
   EXPECT_FALSE(hung_up);
+}
+
+// A terminal paused by its user (XOFF, as Ctrl-S does) takes nothing; the presenter is never held
+// in a write, keeps at most one frame unsent, and draws the latest screen once it reads again.
+TEST_F(PtyTest, APausedTerminalHoldsUpNothingAndCatchesUpWithTheLatestScreen) {
+  termios settings{};
+  ASSERT_EQ(tcgetattr(slave_, &settings), 0);
+  cfmakeraw(&settings);
+  settings.c_iflag |= IXON;
+  ASSERT_EQ(tcsetattr(slave_, TCSANOW, &settings), 0);
+  ASSERT_EQ(write(master_, "\x13", 1), 1);  // XOFF: the terminal stops taking output
+  NonBlockingWriter writer(slave_);
+  ConsolePresenter presenter(writer);
+  std::array<uint8_t, kScreenBytes> memory{};
+  size_t most_unsent = 0;
+  for (int frame = 0; frame < 200; ++frame) {
+    // Every cell changes in every frame; the last one reads LATEST in its first cells.
+    const std::string text = frame == 199 ? "LATEST" : "frame" + std::to_string(frame);
+    for (int cell = 0; cell < kScreenBytes / 2; ++cell) {
+      memory[cell * 2] = static_cast<uint8_t>(cell < static_cast<int>(text.size())
+                                                  ? text[static_cast<size_t>(cell)]
+                                                  : 'a' + (frame + cell) % 26);
+      memory[cell * 2 + 1] = static_cast<uint8_t>(1 + frame % 15);
+    }
+    presenter.Draw(memory.data(), 1, 1, 0x0607, 16);
+    most_unsent = std::max(most_unsent, presenter.unsent());
+  }
+  EXPECT_GT(presenter.unsent(), 0u) << "the paused terminal took everything?";
+  EXPECT_LT(most_unsent, 64u * 1024u) << "more than a frame kept back";
+  ASSERT_EQ(write(master_, "\x11", 1), 1);  // XON: it reads again
+  std::string shown = ReadMaster();
+  for (int pass = 0; pass < 50 && presenter.unsent() > 0; ++pass) {
+    presenter.Draw(memory.data(), 1, 1, 0x0607, 16);
+    shown += ReadMaster();
+  }
+  presenter.Draw(memory.data(), 1, 1, 0x0607, 16);
+  shown += ReadMaster();
+  EXPECT_EQ(presenter.unsent(), 0u);
+  EXPECT_NE(shown.find("LATEST"), std::string::npos) << "the latest screen was never drawn";
 }
 
 }  // namespace
