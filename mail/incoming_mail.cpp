@@ -148,6 +148,11 @@ size_t ReadTakenFile(MailReading& reading, const std::string& taken_name, size_t
   SharedTextFile file;
   AssignShared(file, taken_name);
   if (SharingRetry([&] { return Reset(file); }) != pc::dos_error::kOk) return from;
+  // Closed however the reading ends, so that the next reading can take the file over.
+  const struct Closer {
+    SharedTextFile& file;
+    ~Closer() { Close(file); }
+  } closer{file};
   std::string line;
   size_t read = 0;
   while (read < from && !Eof(file) && ReadLn(file, line) == pc::dos_error::kOk) ++read;
@@ -159,7 +164,6 @@ size_t ReadTakenFile(MailReading& reading, const std::string& taken_name, size_t
       ++read;
     } while (!Eof(file));
   }
-  Close(file);
   // An empty file counts its one empty line as read, so that a later pass does not show it again.
   return std::max(read, from);
 }
