@@ -186,6 +186,7 @@ void ReadTaken(int16_t player, const std::string& taken_name) {
   DeleteIfExists(QuoteFileName(player));
 }
 
+// By its directory entry, which an appender that still holds the file does not hide.
 bool Exists(const std::string& name) {
   uint8_t attributes = 0;
   return pc::dos().GetAttributes(name, attributes) == pc::dos_error::kOk;

@@ -26,7 +26,23 @@
 namespace dl {
 namespace {
 
-using MailNodesTest = MailTest;
+// The nodes wait on the real clock while another holds a file.
+class MailNodesTest : public MailTest {
+ protected:
+  MailNodesTest() : scope_(RealTime()) {}
+
+ private:
+  pc::Machine RealTime() {
+    pc::Machine machine = pc::TheMachine();
+    machine.clock = &clock_;
+    machine.idle = &idle_;
+    return machine;
+  }
+
+  pc::RealClock clock_;
+  pc::RealIdle idle_;
+  const pc::MachineScope scope_;
+};
 
 constexpr int kMessages = 150;
 
@@ -36,13 +52,6 @@ std::vector<std::string> Sent(int i) {
 }
 
 TEST_F(MailNodesTest, ALineAppendedWhileMailIsReadIsReadOnce) {
-  // Both nodes wait on the real clock while the other holds the file.
-  pc::RealClock clock;
-  pc::RealIdle idle;
-  pc::Machine machine = pc::TheMachine();
-  machine.clock = &clock;
-  machine.idle = &idle;
-  const pc::MachineScope scope(machine);
   const pid_t sender = ::fork();
   ASSERT_GE(sender, 0);
   if (sender == 0) {
@@ -109,12 +118,6 @@ TEST_F(MailNodesTest, ReadersKilledAtRandomLoseNoMessage) {
   const unsigned seed = testing_support::TestSeed();
   SCOPED_TRACE(testing_support::SeedTrace(seed));
   std::mt19937 random(seed);
-  pc::RealClock clock;
-  pc::RealIdle idle;
-  pc::Machine machine = pc::TheMachine();
-  machine.clock = &clock;
-  machine.idle = &idle;
-  const pc::MachineScope scope(machine);
   // Each reader adds the lines it shows to one file, a line per write.
   const std::string shown_path = dir_.PathOf("shown.txt");
   const int shown = ::open(shown_path.c_str(), O_WRONLY | O_CREAT | O_APPEND, 0644);
@@ -138,7 +141,7 @@ TEST_F(MailNodesTest, ReadersKilledAtRandomLoseNoMessage) {
               MailText({"@MESSAGE " + name, "  `9body " + name + " one",
                         "  `9body " + name + " two", "@DONE"}));
           if (!DeliverMail(1, compose)) code = 1;
-          if (i % 4 == 0) ::usleep(1000);
+          ::usleep(2000);
         }
       } catch (...) {
         code = 2;
@@ -148,7 +151,7 @@ TEST_F(MailNodesTest, ReadersKilledAtRandomLoseNoMessage) {
     senders.push_back(pid);
   }
 
-  std::uniform_int_distribution<int> lifetime_us(0, 40000);
+  std::uniform_int_distribution<int> lifetime_us(0, 20000);
   int kills = 0;
   int running = kSenders;
   // Bounded: the senders end within seconds; the loop gives up after two minutes.
