@@ -28,20 +28,15 @@ namespace {
 
 // The nodes wait on the real clock while another holds a file.
 class MailNodesTest : public MailTest {
- protected:
-  MailNodesTest() : scope_(RealTime()) {}
-
  private:
-  pc::Machine RealTime() {
-    pc::Machine machine = pc::TheMachine();
-    machine.clock = &clock_;
-    machine.idle = &idle_;
-    return machine;
-  }
-
   pc::RealClock clock_;
   pc::RealIdle idle_;
-  const pc::MachineScope scope_;
+  const pc::MachineScope scope_{[this] {
+    pc::Machine real_time = pc::TheMachine();
+    real_time.clock = &clock_;
+    real_time.idle = &idle_;
+    return real_time;
+  }()};
 };
 
 constexpr int kMessages = 150;
