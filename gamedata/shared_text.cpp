@@ -12,6 +12,9 @@ namespace {
 using pc::dos_error::kFileNotFound;
 using pc::dos_error::kOk;
 
+// How often an appender makes a missing file that keeps vanishing before it can be opened.
+constexpr int kAppendTries = 5;
+
 void Forget(SharedTextFile& file) {
   file.handle = pc::kNoHandle;
   file.mode = SharedTextMode::kClosed;
@@ -128,9 +131,11 @@ uint16_t Append(SharedTextFile& file) {
   SetShareMode(ReadWriteCompat);
   pc::DosHandle handle = pc::kNoHandle;
   uint16_t result = pc::dos().Open(file.name, CurrentOpenMode(), handle);
-  if (result == kFileNotFound) {
-    // Only a missing file is created, and only while it is still missing: a file that another
-    // node has just made, or that it holds against us, is never emptied by an appender.
+  // Only a missing file is created, and only while it is still missing: a file that another
+  // node has just made, or that it holds against us, is never emptied by an appender. A file
+  // made by another node can be taken away again (a mail reader renames it) before it is
+  // opened here; then it is missing once more, and the next try makes it.
+  for (int tries = 0; result == kFileNotFound && tries < kAppendTries; ++tries) {
     result = pc::dos().CreateNew(file.name, 0, handle);
     if (result == pc::dos_error::kFileExists) {
       result = pc::dos().Open(file.name, CurrentOpenMode(), handle);

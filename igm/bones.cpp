@@ -1,5 +1,6 @@
 #include "igm/bones.h"
 
+#include <optional>
 #include <string>
 
 #include "comm/port_layer.h"
@@ -18,24 +19,42 @@ namespace dl {
 
 namespace {
 
+// The game whose dice are rolling: the end of the program finishes it with the dice it would
+// have rolled, so that hanging up on a roll that looks bad keeps nothing back.
+struct GameInPlay {
+  bool rolling = false;
+  int32_t stake = 0;
+  std::optional<int32_t> attendant;
+  std::optional<int32_t> player;
+};
+
+GameInPlay& InPlay() {
+  static GameInPlay game;
+  return game;
+}
+
 // One roll on one line: the announcement, three "Rolling..." half a second apart, the total.
-int32_t Roll(std::string_view announcement) {
+// The total is kept before it is shown, since showing it may end the program.
+int32_t Roll(std::string_view announcement, std::optional<int32_t>& total) {
   Print(announcement);
   for (int i = 0; i < 3; ++i) {
     WaitCentiseconds(kRollingPauseCs);
-    // A caller who hangs up while the dice roll is let go now, not when the rolling is over.
+    // A caller who hangs up while the dice roll is let go now; the end settles the game.
     if (!Session().Local && !CarrierPresent()) EndForCarrierLoss();
     Print("Rolling...");
   }
-  const int32_t total = RollThreeDice();
-  PrintLn(NumberText(total) + "!!!");
-  return total;
+  total = RollThreeDice();
+  PrintLn(NumberText(*total) + "!!!");
+  return *total;
 }
 
 void PlayRolls(int32_t stake) {
   TraderRecord& me = CurrentTrader();
-  const int32_t attendant = Roll("Attendant rolls..");
-  const int32_t player = Roll(me.Name().str() + " rolls..");
+  InPlay() = GameInPlay{true, stake, std::nullopt, std::nullopt};
+  const int32_t attendant = Roll("Attendant rolls..", InPlay().attendant);
+  const int32_t player = Roll(me.Name().str() + " rolls..", InPlay().player);
+  me.SetSpaceBucks(BonesSettlement(me.SpaceBucks(), stake, attendant, player));
+  InPlay() = GameInPlay{};
   if (attendant > player) {
     PrintLn("Har matey, hand over me money!");
     PrintLn("You reluctanly hand it over...");
@@ -46,7 +65,6 @@ void PlayRolls(int32_t stake) {
   } else {
     PrintLn("What luck.. scratched er up matey...");
   }
-  me.SetSpaceBucks(BonesSettlement(me.SpaceBucks(), stake, attendant, player));
 }
 
 void PlayOneGame() {
@@ -66,6 +84,17 @@ void PlayOneGame() {
 }
 
 }  // namespace
+
+void SettleUnfinishedGame() {
+  GameInPlay& game = InPlay();
+  if (!game.rolling) return;
+  // The dice still to come are drawn in the order the rolls would have drawn them, silently.
+  if (!game.attendant) game.attendant = RollThreeDice();
+  if (!game.player) game.player = RollThreeDice();
+  TraderRecord& me = CurrentTrader();
+  me.SetSpaceBucks(BonesSettlement(me.SpaceBucks(), game.stake, *game.attendant, *game.player));
+  game = GameInPlay{};
+}
 
 void PlayBones() {
   do {

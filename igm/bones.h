@@ -11,6 +11,10 @@ constexpr int32_t kRollingPauseCs = 50;
 // Plays games until the player declines another. Run by the menu's hidden key P.
 void PlayBones();
 
+// A game whose dice were still rolling when the program began to end is finished with the dice
+// it would have rolled and its stake settled, without waits or output. SaveOnExit runs it.
+void SettleUnfinishedGame();
+
 // The player's money after one game: the higher total takes the stake, equal totals leave
 // it. A win stops at the largest signed 32-bit amount instead of wrapping negative.
 int32_t BonesSettlement(int32_t on_hand, int32_t stake, int32_t attendant, int32_t player);

@@ -10,7 +10,13 @@
 namespace dl {
 
 void ShowMissingGameScreen() {
-  const TraderRecord as_loaded = CurrentTrader();
+  // Money or a cartel change that arrives by mail at the pauses has left the mail file: however
+  // the screen ends from here on (a key, a hang-up, the time limit, a signal), it reaches
+  // TRADER.DAT. An unchanged record is not written, so that nothing another node wrote
+  // meanwhile is overwritten.
+  pc::AddExitProc([as_loaded = CurrentTrader()] {
+    if (CurrentTrader().bytes != as_loaded.bytes) SaveTrader(PlayerNumber());
+  });
   PrintLn("");
   PrintLn("");
   PrintLn("              `!EXCUSE ME!");
@@ -22,10 +28,6 @@ void ShowMissingGameScreen() {
   MorePromptWithMail();
   PrintLn("              Thats life.");
   MorePromptWithMail();
-  // Money or a cartel change that arrived by mail at the pauses has already left the mail
-  // file; it must reach TRADER.DAT. An unchanged record is not written, so that nothing
-  // another node wrote meanwhile is overwritten.
-  if (CurrentTrader().bytes != as_loaded.bytes) SaveTrader(PlayerNumber());
   pc::Halt(0);
 }
 

@@ -5,7 +5,7 @@
 namespace dl {
 
 // Shows the screen with its two pauses (either may show incoming mail) and ends the program
-// with exit code 0. Mail that changed the player's record meanwhile is written back first.
+// with exit code 0. Mail that changed the player's record is written back however it ends.
 [[noreturn]] void ShowMissingGameScreen();
 
 }  // namespace dl

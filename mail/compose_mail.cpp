@@ -9,6 +9,7 @@
 #include "gamedata/shared_text.h"
 #include "gamedata/sharing_retry.h"
 #include "gamedata/trader_file.h"
+#include "mail/mail_append.h"
 #include "mail/mail_files.h"
 #include "platform/dos.h"
 #include "platform/machine.h"
@@ -23,6 +24,14 @@ namespace {
 
 constexpr std::string_view kComposeTitle = " `%COMPOSING YOUR MASTERPIECE  ";
 constexpr std::string_view kTypedLinePrefix = "  `9";
+
+// The C0 control codes and DEL: a terminal obeys them instead of showing them, so a typed one
+// (a lone ESC, the codes that cursor keys become) would reach the recipient as a command.
+bool ObeyedByTerminals(uint8_t key) {
+  constexpr uint8_t kFirstShown = 32;
+  constexpr uint8_t kDelete = 127;
+  return key < kFirstShown || key == kDelete;
+}
 
 bool MailDirectoryReady() {
   uint8_t attributes = 0;
@@ -66,6 +75,8 @@ std::string EditLine() {
     if (key == kKeyBackspace) {
       if (!text.empty()) text.pop_back();
       Print("\b \b");
+    } else if (ObeyedByTerminals(key)) {
+      continue;  // neither kept nor echoed
     } else {
       const char ch = static_cast<char>(key);
       if (text.size() < kMaxTextLength) text += ch;
@@ -124,27 +135,28 @@ bool DeliverMail(int16_t n, std::string_view file_name) {
   if (n < 0 || n > kHighestMailbox) return false;
   if (!FileExists(file_name)) return false;
   if (!MailDirectoryReady()) return false;
+  // The message is read whole first, so that the mail file is held only for one write.
   SharedTextFile message;
   AssignShared(message, file_name);
   if (Reset(message) != pc::dos_error::kOk) return false;
-  SharedTextFile mailbox;
-  AssignShared(mailbox, MailFileName(n));
-  // Appending creates a missing mail file and never empties one that another node has just
-  // made. A node that is looking at the file or taking it over holds it only for a moment.
-  if (SharingRetry([&] { return Append(mailbox); }) != pc::dos_error::kOk) {
-    Close(message);
-    return false;
-  }
   uint16_t failure = pc::dos_error::kOk;
+  std::string text;
   std::string line;
   do {
     line.clear();
     Note(failure, ReadLn(message, line));
-    if (failure == pc::dos_error::kOk) Note(failure, WriteLn(mailbox, line));
+    text += line + "\r\n";
   } while (failure == pc::dos_error::kOk && !Eof(message));
+  Close(message);
+  if (failure != pc::dos_error::kOk) return false;
+  SharedTextFile mailbox;
+  AssignShared(mailbox, MailFileName(n));
+  // Appending creates a missing mail file and never empties one that another node has just
+  // made. A node that is looking at the file or taking it over holds it only for a moment.
+  if (SharingRetry([&] { return Append(mailbox); }) != pc::dos_error::kOk) return false;
+  Note(failure, AppendMessage(mailbox, text));
   // A message that did not reach the mail file whole leaves no part of itself there.
   Note(failure, CloseWhole(mailbox, failure));
-  Close(message);
   return failure == pc::dos_error::kOk;
 }
 

@@ -16,9 +16,10 @@ constexpr int kComposeBreakColumn = 79;
 // quote file on top, then delivers it. An empty first line aborts it and deletes the file.
 void ComposeMail(std::string_view compose_file, int16_t recipient);
 
-// Appends every line of the file to MAIL\MAIL<n>.DAT, making the MAIL directory when it is
-// missing. False when nothing could be delivered whole: n outside 0 to 200, the file gone,
-// no MAIL directory to be had, or a failed open, read or write.
+// Appends every line of the file to MAIL\MAIL<n>.DAT in one write, on a line of its own
+// after a torn last line, making the MAIL directory when it is missing. False when nothing could be
+// delivered whole: n outside 0 to 200, the file gone, no MAIL directory to be had, or a failed
+// open, read or write.
 bool DeliverMail(int16_t n, std::string_view file_name);
 
 }  // namespace dl

@@ -41,6 +41,11 @@ std::string RuleLine() {
 struct MailReading {
   int16_t player = 0;
   bool in_message = false;  // from "@MESSAGE" to "@DONE": body lines go to the quote file
+  // What the money and cartel commands read so far will make of the record. It reaches the
+  // record and TRADER.DAT together, once the lines are read and before the file goes: a read
+  // cut short leaves the file, and its commands, for the next reading to carry out once.
+  std::optional<int32_t> bank;
+  bool leaves_cartel = false;
 };
 
 void ShowTextLine(const MailReading& reading, const std::string& line) {
@@ -84,16 +89,27 @@ void OfferReply(const MailReading& reading, int32_t number) {
   PrintLn("");
 }
 
-void AddMoney(int32_t amount) {
+void AddMoney(MailReading& reading, int32_t amount) {
   // Worked out wide, so that neither the limit test nor the new balance can overflow.
-  const int64_t balance = int64_t{CurrentTrader().BankBucks()} + amount;
+  const int64_t balance = int64_t{reading.bank.value_or(CurrentTrader().BankBucks())} + amount;
   // Without GAME.DAT (its missing-file screen reads mail) there is no limit to hold the money
   // back, and a refused amount in capitals would be lost with the mail file.
   const int64_t limit =
       GameSettingsLoaded() ? GameSettings().BankLimit() : std::numeric_limits<int32_t>::max();
   if (balance > limit) return;
   if (balance < std::numeric_limits<int32_t>::min()) return;
-  CurrentTrader().SetBankBucks(static_cast<int32_t>(balance));
+  reading.bank = static_cast<int32_t>(balance);
+}
+
+// The commands read so far go to the record and to TRADER.DAT at once, before anything else
+// can end the program.
+void Commit(MailReading& reading) {
+  if (!reading.bank && !reading.leaves_cartel) return;
+  if (reading.bank) CurrentTrader().SetBankBucks(*reading.bank);
+  if (reading.leaves_cartel) CurrentTrader().SetCartelNumber(0);
+  reading.bank.reset();
+  reading.leaves_cartel = false;
+  SaveTrader(reading.player);
 }
 
 void HandleLine(MailReading& reading, const std::string& line) {
@@ -119,9 +135,9 @@ void HandleLine(MailReading& reading, const std::string& line) {
     PrintLn("");
     reading.in_message = false;
   } else if (command == "@MONEY") {
-    AddMoney(SignedValue(WordAt(line, 2)));
+    AddMoney(reading, SignedValue(WordAt(line, 2)));
   } else if (command == "@NOCARTEL") {
-    CurrentTrader().SetCartelNumber(0);
+    reading.leaves_cartel = true;
   }
 }
 
@@ -132,6 +148,11 @@ size_t ReadTakenFile(MailReading& reading, const std::string& taken_name, size_t
   SharedTextFile file;
   AssignShared(file, taken_name);
   if (SharingRetry([&] { return Reset(file); }) != pc::dos_error::kOk) return from;
+  // Closed however the reading ends, so that the next reading can take the file over.
+  const struct Closer {
+    SharedTextFile& file;
+    ~Closer() { Close(file); }
+  } closer{file};
   std::string line;
   size_t read = 0;
   while (read < from && !Eof(file) && ReadLn(file, line) == pc::dos_error::kOk) ++read;
@@ -143,39 +164,49 @@ size_t ReadTakenFile(MailReading& reading, const std::string& taken_name, size_t
       ++read;
     } while (!Eof(file));
   }
-  Close(file);
   // An empty file counts its one empty line as read, so that a later pass does not show it again.
   return std::max(read, from);
 }
 
-// Takes the mail file over by renaming it and reads it through. False when it could not be
-// taken over.
-bool ReadMailFile(int16_t player) {
-  const std::string mail_name = MailFileName(player);
-  const std::string taken_name = TakenFileName(player);
-  DeleteIfExists(taken_name);
-  // Appenders on other nodes open the mail file by name: after the rename they start a new
-  // one and never touch the file being read. While one of them is appending, the file cannot
-  // be renamed; that lasts only a moment.
-  const uint16_t renamed = SharingRetry([&] { return pc::dos().Rename(mail_name, taken_name); });
-  uint8_t attributes = 0;
-  if (renamed != pc::dos_error::kOk ||
-      pc::dos().GetAttributes(taken_name, attributes) != pc::dos_error::kOk) {
-    PrintLn(kRenameFailed);
-    return false;
-  }
-  MailReading reading{player, false};
+// Reads a taken mail file through, carries out its commands and deletes it. A node that
+// opened the mail file just as it was taken over still holds it and may have added to it after
+// the last line read: its lines are read before the file goes.
+void ReadTaken(int16_t player, const std::string& taken_name) {
+  MailReading reading{player, false, std::nullopt, false};
   PrintLn("");
   size_t lines = ReadTakenFile(reading, taken_name, 0);
-  // A node that opened the mail file just as it was taken over still holds it and may have
-  // added to it after the last line read: its lines are read before the file goes.
+  Commit(reading);
   const double start = NowSeconds();
   while (pc::dos().Delete(taken_name) == pc::dos_error::kAccessDenied &&
          !TimedOut(start, kSharingLimitSeconds)) {
     WaitMilliseconds(kSharingWaitMs);
     lines = ReadTakenFile(reading, taken_name, lines);
+    Commit(reading);
   }
   DeleteIfExists(QuoteFileName(player));
+}
+
+// By its directory entry, which an appender that still holds the file does not hide.
+bool Exists(const std::string& name) {
+  uint8_t attributes = 0;
+  return pc::dos().GetAttributes(name, attributes) == pc::dos_error::kOk;
+}
+
+// Takes the mail file over by renaming it and reads it through. False when it could not be
+// taken over.
+bool ReadMailFile(int16_t player) {
+  const std::string taken_name = TakenFileName(player);
+  // Appenders on other nodes open the mail file by name: after the rename they start a new
+  // one and never touch the file being read. While one of them is appending, the file cannot
+  // be renamed; that lasts only a moment. A taken file still there (one that could not be
+  // deleted) is not written over: the rename fails and the mail stays where it is.
+  const std::string mail_name = MailFileName(player);
+  const uint16_t renamed = SharingRetry([&] { return pc::dos().Rename(mail_name, taken_name); });
+  if (renamed != pc::dos_error::kOk || !Exists(taken_name)) {
+    PrintLn(kRenameFailed);
+    return false;
+  }
+  ReadTaken(player, taken_name);
   return true;
 }
 
@@ -183,9 +214,14 @@ bool ReadMailFile(int16_t player) {
 
 bool CheckIncomingMail() {
   const int16_t player = PlayerNumber();
-  if (!FileExists(MailFileName(player))) return false;
+  const std::string taken_name = TakenFileName(player);
+  const bool left_over = Exists(taken_name);
+  if (!left_over && !FileExists(MailFileName(player))) return false;
+  // A reading that was cut short (the node died or the caller hung up) left the mail it had
+  // taken: it is read first, before the newer mail.
+  if (left_over) ReadTaken(player, taken_name);
   // Mail that arrived while this was read is read at once as well.
-  while (ReadMailFile(player) && FileExists(MailFileName(player))) {
+  while (FileExists(MailFileName(player)) && ReadMailFile(player)) {
   }
   return true;
 }

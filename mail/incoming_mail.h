@@ -4,8 +4,10 @@
 
 namespace dl {
 
-// Shows and carries out the player's waiting mail. True when a mail file was there (read or
-// not), false when there was none. Mail that arrived meanwhile is read as well.
+// Shows and carries out the player's waiting mail, first what a reading cut short left in
+// MAIL\MAT<p>.DAT. True when a mail file was there (read or not), false when there was none.
+// Mail that arrived meanwhile is read as well. Money and cartel changes reach TRADER.DAT as
+// soon as their file has been read.
 bool CheckIncomingMail();
 
 // Lets MorePromptWithMail read the player's mail.

@@ -4,8 +4,10 @@
 #include <string>
 
 #include "gamedata/trader_file.h"
+#include "igm/docklog_flow.h"
 #include "igm/random.h"
 #include "platform/clock.h"
+#include "platform/halt.h"
 #include "tests/igm/igm_fixture.h"
 #include "util/numbers.h"
 
@@ -115,6 +117,47 @@ TEST_F(BonesTest, EnterPlaysAgain) {
   const size_t first = plain.find("Playing BONES");
   ASSERT_NE(first, std::string::npos);
   EXPECT_NE(plain.find("Playing BONES", first + 1), std::string::npos);
+}
+
+// Where the line goes while the dice roll: the end finishes the game with the dice that the
+// rolls would have drawn, settles the stake and saves it, and shows and waits no more.
+const char* const kHangupPoints[] = {"Attendant rolls..Rolling...", "!!!",
+                                     "Captain Vex rolls..Rolling...Rolling..."};
+
+TEST_F(BonesTest, AHangUpWhileTheDiceRollSettlesTheStakeByTheDice) {
+  for (const char* point : kHangupPoints) {
+    for (int outcome : {-1, 0, 1}) {
+      SCOPED_TRACE(std::string(point) + " outcome " + std::to_string(outcome));
+      WriteStandardTraders(5000);
+      NextCase();
+      pc::ClearExitProcsForTests();
+      InstallSaveOnExit();
+      RandSeed() = SeedWhere(outcome);
+      Type("700\r");
+      screen_.HaltWhenShown(point);
+      const uint32_t start = pc::MsOfDay(dir_.clock().Time());
+      EXPECT_THROW(PlayBones(), pc::Halted);
+      const uint32_t took_ms = pc::MsOfDay(dir_.clock().Time()) - start;
+      EXPECT_EQ(TraderOnDisk(1).SpaceBucks(), 5000 + outcome * 700);
+      // Nothing after the point: no further roll, verdict or wait.
+      const std::string shown = Shown();
+      const size_t at = shown.find(point);
+      ASSERT_NE(at, std::string::npos);
+      const std::string after = shown.substr(at + std::string(point).size());
+      for (const char* later : {"Rolling...", "!!!", "Har matey", "Haha lamer", "What luck"}) {
+        EXPECT_EQ(after.find(later), std::string::npos) << later;
+      }
+      uint32_t waits = 0;
+      for (size_t i = shown.find("Rolling..."); i != std::string::npos;
+           i = shown.find("Rolling...", i + 1)) {
+        ++waits;
+      }
+      EXPECT_LT(took_ms, (waits + 1) * 500u);
+      // The game is over: a later end settles nothing again.
+      SettleUnfinishedGame();
+      EXPECT_EQ(CurrentTrader().SpaceBucks(), 5000 + outcome * 700);
+    }
+  }
 }
 
 TEST_F(BonesTest, AWinStopsAtTheLargestBalance) {

@@ -52,7 +52,7 @@ pc::KeyEvent ScriptedKeyboard::ReadKey() {
 void WatchedScreen::WriteChar(uint8_t ch) {
   screen_.WriteChar(ch);
   written_ += static_cast<char>(ch);
-  if (!halt_on_.empty() && written_.find(halt_on_) != std::string::npos) {
+  if (!halt_on_.empty() && written_.find(halt_on_, halt_from_) != std::string::npos) {
     halt_on_.clear();
     pc::Halt(0);
   }

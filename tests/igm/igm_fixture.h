@@ -39,8 +39,11 @@ class ScriptedKeyboard final : public pc::Keyboard {
 // a given text has been written.
 class WatchedScreen final : public pc::TextScreen {
  public:
-  // Fires once.
-  void HaltWhenShown(std::string_view text) { halt_on_ = text; }
+  // Fires once, on text written from now on.
+  void HaltWhenShown(std::string_view text) {
+    halt_on_ = text;
+    halt_from_ = written_.size();
+  }
   const std::string& written() const { return written_; }
   const pc::MemoryTextScreen& memory() const { return screen_; }
 
@@ -67,6 +70,7 @@ class WatchedScreen final : public pc::TextScreen {
   pc::MemoryTextScreen screen_;
   std::string written_;
   std::string halt_on_;
+  size_t halt_from_ = 0;
 };
 
 // One trader of the test file; every field the IGM shows or changes.

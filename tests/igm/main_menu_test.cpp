@@ -65,6 +65,11 @@ const FeeCase kFees[] = {
      "Captain Vex", "Star Runner", "abcdefghijklmnopqrstuvwxy", "Rhea", false},
     {"an empty name keeps the fee", 5000, "WY\r Q ", 4000, "Captain Vex", "Star Runner", "Tovak",
      "", false},
+    // A typed ESC reaches the name as a full stop, never as a code; colour codes stay.
+    {"a typed ESC", 5000,
+     "YY`4Hi \x1b"
+     "c there\r Q ",
+     4000, "`4Hi .c there", "Star Runner", "Tovak", "Rhea", false},
     {"two changes, two fees", 2500, "YYAl\r WYBo\r Q ", 500, "Al", "Star Runner", "Tovak", "Bo",
      false},
 };

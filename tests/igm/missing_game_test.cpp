@@ -7,6 +7,7 @@
 #include "gamedata/messages.h"
 #include "gamedata/trader_file.h"
 #include "igm/loader_messages.h"
+#include "mail/incoming_mail.h"
 #include "platform/halt.h"
 #include "tests/igm/igm_fixture.h"
 
@@ -80,6 +81,63 @@ TEST_F(MissingGameTest, AnUnchangedPlayerIsNotWrittenOverAnotherNodesChange) {
   Type("  ");
   EXPECT_EQ(ShowScreen(), 0);
   EXPECT_EQ(TraderOnDisk(1).SpaceBucks(), 42);
+}
+
+// Mail with money and a cartel change, read at the first pause.
+const char* const kMoneyMail = "@MONEY 5000\r\n@NOCARTEL\r\n@MESSAGE Ann\r\n  `9hi\r\n@DONE\r\n";
+
+struct LaterPause {
+  const char* note;
+  const char* keys;   // the keys answered before the line goes
+  std::string shown;  // what the screen shows when it goes
+};
+
+TEST_F(MissingGameTest, MoneyByMailIsSavedWhicheverLaterPauseTheLineGoesAt) {
+  const LaterPause pauses[] = {
+      {"the pause that follows the mail", " ", std::string(78, '\xC4') + "\r\n\r\n  [MORE]"},
+      {"the pause after Thats life.", "  ", "Thats life.\r\n  [MORE]"},
+      {"no hang-up", "   ", ""},
+  };
+  for (const LaterPause& p : pauses) {
+    SCOPED_TRACE(p.note);
+    WriteStandardTraders();
+    NextCase();
+    pc::ClearExitProcsForTests();
+    dir_.WriteFile("MAIL/MAIL1.DAT", kMoneyMail);
+    InstallMailCheck();
+    Type(p.keys);
+    if (!p.shown.empty()) screen_.HaltWhenShown(p.shown);
+    EXPECT_EQ(ShowScreen(), 0);
+    EXPECT_NE(Shown().find("Incoming transmission from Ann"), std::string::npos);
+    EXPECT_EQ(TraderOnDisk(1).BankBucks(), written()[0].BankBucks() + 5000);
+    EXPECT_EQ(TraderOnDisk(1).CartelNumber(), 0);
+    EXPECT_FALSE(dir_.ReadFile("MAIL/MAT1.DAT").has_value());
+  }
+}
+
+TEST_F(MissingGameTest, MoneyOfMailCutShortAtItsOwnPauseIsCarriedOutOnceByTheNextReading) {
+  WriteStandardTraders();
+  const int32_t bank = written()[0].BankBucks();
+  dir_.WriteFile("MAIL/MAIL1.DAT", "  `9first\r\n@MONEY 5000\r\n@KEY\r\n  `9last\r\n");
+  InstallMailCheck();
+  Type(" ");
+  screen_.HaltWhenShown("first\r\n  [MORE]");
+  EXPECT_EQ(ShowScreen(), 0);
+  // Not taken out of the mail yet: the taken file keeps it for the next reading.
+  EXPECT_EQ(TraderOnDisk(1).BankBucks(), bank);
+  EXPECT_TRUE(dir_.ReadFile("MAIL/MAT1.DAT").has_value());
+
+  // The next session.
+  NextCase();
+  pc::ClearExitProcsForTests();
+  LoadTrader(1);
+  Type(" ");
+  EXPECT_TRUE(CheckIncomingMail());
+  EXPECT_NE(Shown().find("last"), std::string::npos);
+  EXPECT_EQ(TraderOnDisk(1).BankBucks(), bank + 5000);
+  EXPECT_FALSE(dir_.ReadFile("MAIL/MAT1.DAT").has_value());
+  EXPECT_FALSE(CheckIncomingMail());
+  EXPECT_EQ(TraderOnDisk(1).BankBucks(), bank + 5000);
 }
 
 TEST_F(MissingGameTest, LoaderMessagesGoThroughTheDoorOutput) {

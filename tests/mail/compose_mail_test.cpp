@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "door/key_input.h"
+#include "mail/incoming_mail.h"
 #include "tests/mail/mail_fixture.h"
 #include "tests/support/file_size_limit.h"
 
@@ -48,6 +49,13 @@ TEST_F(ComposeMailTest, TypedLinesThroughTheEditorAndTheFilter) {
       // Backspace at the start does nothing; after three characters it takes the third.
       {"\babc\b\rx\r\r", {"  `9ab", "  `9x"}, ""},
       {"a\b\b\bz\r\r", {"  `9z"}, ""},
+      // Codes a terminal obeys never reach the recipient: ESC and what follows it as text, the
+      // codes of the cursor keys, DEL, raw control keys. Colour codes stay.
+      {"Hi \x1b"
+       "c there\x1b[A\x7f\x05\x13`4!\r\r",
+       {"  `9Hi c there`4!"},
+       ""},
+      {"\x1b]2;title\r\r", {"  `9]2;title"}, ""},
   };
   for (const Case& c : cases) {
     Put("MAIL/MAIL2.DAT", "");
@@ -165,6 +173,41 @@ TEST_F(ComposeMailTest, DeliverMailAppendsTheFileToTheMailbox) {
   Put("MAIL/TEM1.TMP", message);
   EXPECT_TRUE(DeliverMail(2, kCompose));
   EXPECT_EQ(dir_.ReadFile("MAIL/MAIL2.DAT"), "@KEY\r\n" + message);
+}
+
+TEST_F(ComposeMailTest, ADeliveryStartsOnALineOfItsOwn) {
+  // What a node that died while appending leaves at the end of the mail file, and what the
+  // next delivery puts before its message.
+  struct Case {
+    const char* note;
+    std::string there;
+    std::string text;  // the text that is kept of it
+    const char* line_end;
+  };
+  const std::string torn = "@MESSAGE Bob\r\n  `9half a li";
+  const Case cases[] = {
+      {"a whole last line", "  `9older\r\n", "  `9older\r\n", ""},
+      {"torn in a line", torn, torn, "\r\n"},
+      {"torn between CR and LF", torn + "\r", torn + "\r", "\n"},
+      {"torn before an end mark", torn + "\x1a@DONE", torn, "\r\n"},
+  };
+  const std::string message = MailText(Message({"  `9mine"}));
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.note);
+    Put("MAIL/MAIL1.DAT", c.there);
+    Put("MAIL/TEM1.TMP", message);
+    EXPECT_TRUE(DeliverMail(1, kCompose));
+    EXPECT_EQ(dir_.ReadFile("MAIL/MAIL1.DAT"), c.text + c.line_end + message);
+    // The next message is read as a message, not as the end of the torn line.
+    TakeShown();
+    Type("n");
+    EXPECT_TRUE(CheckIncomingMail());
+    const std::string shown = TakeShown();
+    EXPECT_NE(shown.find("\r\n  \"Incoming transmission from Captain Vex,\""), std::string::npos)
+        << shown;
+    EXPECT_NE(shown.find("\r\n  mine\r\n"), std::string::npos) << shown;
+    EXPECT_TRUE(AllTyped());
+  }
 }
 
 TEST_F(ComposeMailTest, DeliverMailMakesAMissingMailDirectoryOrFails) {

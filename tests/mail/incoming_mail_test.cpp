@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <limits>
 #include <string>
@@ -23,6 +24,14 @@ namespace {
 using IncomingMailTest = MailTest;
 
 const std::string kRule = " " + std::string(78, '\xC4');
+
+// The player's record as TRADER.DAT holds it now.
+TraderRecord PlayerOnDisk(const pc::TempGameDir& dir) {
+  TraderRecord record;
+  const std::string file = dir.ReadFile("TRADER.DAT").value_or("");
+  std::copy_n(file.begin(), std::min(file.size(), record.bytes.size()), record.bytes.begin());
+  return record;
+}
 
 // Checks that the parts appear in the text in this order.
 void ExpectInOrder(const std::string& text, const std::vector<std::string>& parts) {
@@ -114,6 +123,11 @@ TEST_F(IncomingMailTest, MoneyAndCartelCommands) {
     EXPECT_TRUE(CheckIncomingMail()) << c.line;
     EXPECT_EQ(CurrentTrader().BankBucks(), c.bank_after) << c.line;
     EXPECT_EQ(CurrentTrader().CartelNumber(), c.cartel_after) << c.line;
+    // What the mail changed is in TRADER.DAT as soon as the mail has been read.
+    if (c.bank_after != c.bank_before || c.cartel_after != 7) {
+      EXPECT_EQ(PlayerOnDisk(dir_).BankBucks(), c.bank_after) << c.line;
+      EXPECT_EQ(PlayerOnDisk(dir_).CartelNumber(), c.cartel_after) << c.line;
+    }
     EXPECT_EQ(Lines("MAIL/MAB1.DAT"),
               c.archived ? std::vector<std::string>{c.line} : std::vector<std::string>{})
         << c.line;
@@ -229,6 +243,26 @@ TEST_F(IncomingMailTest, MailThatArrivesWhileMailIsReadIsReadToo) {
             (std::vector<std::string>{"@MESSAGE Ann", "@DONE", "@REPLY 1", "@MESSAGE Captain Vex",
                                       "  `9to me", "@DONE", "@REPLY 1"}));
   EXPECT_FALSE(Exists("MAIL/MAIL1.DAT"));
+}
+
+TEST_F(IncomingMailTest, ATakenFileLeftByACutShortReadingIsReadFirst) {
+  Put("MAIL/MAT1.DAT", MailText({"@MONEY 100", "@MESSAGE Ann", "  `9older", "@DONE"}));
+  Put("MAIL/MAIL1.DAT", MailText({"@MESSAGE Ann", "  `9newer", "@DONE"}));
+  EXPECT_TRUE(CheckIncomingMail());
+  ExpectInOrder(TakeShown(), {"older", "newer"});
+  EXPECT_EQ(Lines("MAIL/MAB1.DAT"),
+            (std::vector<std::string>{"@MESSAGE Ann", "  `9older", "@DONE", "@MESSAGE Ann",
+                                      "  `9newer", "@DONE"}));
+  EXPECT_EQ(PlayerOnDisk(dir_).BankBucks(), 5100);
+  EXPECT_FALSE(Exists("MAIL/MAT1.DAT"));
+  EXPECT_FALSE(Exists("MAIL/MAIL1.DAT"));
+
+  // Left on its own, with no new mail, it is read too.
+  Put("MAIL/MAT1.DAT", MailText({"  `9alone"}));
+  EXPECT_TRUE(CheckIncomingMail());
+  EXPECT_NE(TakeShown().find("\r\n  alone\r\n"), std::string::npos);
+  EXPECT_FALSE(Exists("MAIL/MAT1.DAT"));
+  EXPECT_FALSE(CheckIncomingMail());
 }
 
 TEST_F(IncomingMailTest, AMailFileHeldOpenElsewhereIsNotTakenOver) {

@@ -5,8 +5,10 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "platform/keyboard.h"
@@ -16,10 +18,13 @@
 
 namespace dl {
 
-// The local screen; it keeps every character written to it.
+// The local screen; it keeps every character written to it, and hands each finished line (its
+// CR LF taken off) to a sink when one is set.
 class KeptScreen final : public pc::TextScreen {
  public:
+  using LineSink = std::function<void(const std::string&)>;
   const std::string& written() const { return written_; }
+  void SetLineSink(LineSink sink) { sink_ = std::move(sink); }
   const pc::MemoryTextScreen& memory() const { return screen_; }
 
   uint8_t* Memory() override { return screen_.Memory(); }
@@ -36,6 +41,13 @@ class KeptScreen final : public pc::TextScreen {
   void WriteChar(uint8_t ch) override {
     screen_.WriteChar(ch);
     written_ += static_cast<char>(ch);
+    if (!sink_) return;
+    if (ch != '\n') {
+      if (ch != '\r') line_ += static_cast<char>(ch);
+      return;
+    }
+    sink_(line_);
+    line_.clear();
   }
   void SetCursorShape(uint8_t start, uint8_t end) override { screen_.SetCursorShape(start, end); }
   uint16_t CursorShape() override { return screen_.CursorShape(); }
@@ -47,6 +59,8 @@ class KeptScreen final : public pc::TextScreen {
  private:
   pc::MemoryTextScreen screen_;
   std::string written_;
+  LineSink sink_;
+  std::string line_;
 };
 
 // Trader 1 "Captain Vex" (the player, science officer Zed), 2 "Ann", 3 "Arkon" (dead); the
