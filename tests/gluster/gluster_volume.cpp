@@ -220,20 +220,31 @@ void EndChild(pid_t child, int ms) {
   }
 }
 
-// Kills the brick if stopping the volume left it running: by the pid in its pid file, only
-// when that process still serves this brick.
-void EndBrick(const Plan& plan) {
+// The brick process that serves this volume, found through its pid file and its command line
+// (so that a pid taken over by another process is never touched), and its control socket,
+// which glusterd puts in the system's run directory whatever it is told.
+struct Brick {
+  pid_t pid = -1;
+  std::string socket;
+};
+
+Brick FindBrick(const Plan& plan) {
   std::error_code ignored;
   for (const auto& entry : fs::directory_iterator(plan.Dir("run/vols") / plan.volume, ignored)) {
     if (entry.path().extension() != ".pid") continue;
     pid_t pid = 0;
     std::ifstream(entry.path()) >> pid;
     std::ifstream cmdline("/proc/" + std::to_string(pid) + "/cmdline");
-    const std::string command((std::istreambuf_iterator<char>(cmdline)), {});
-    if (pid > 0 && command.find(plan.Dir("brick").string()) != std::string::npos) {
-      ::kill(pid, SIGKILL);
+    std::vector<std::string> args;
+    for (std::string arg; std::getline(cmdline, arg, '\0');) args.push_back(arg);
+    Brick brick;
+    for (size_t i = 0; i + 1 < args.size(); ++i) {
+      if (args[i] == "--brick-name" && args[i + 1] == plan.Dir("brick").string()) brick.pid = pid;
+      if (args[i] == "-S") brick.socket = args[i + 1];
     }
+    if (brick.pid > 0) return brick;
   }
+  return Brick{};
 }
 
 void TearDownVolume(const Plan& plan, pid_t glusterd) {
@@ -244,10 +255,14 @@ void TearDownVolume(const Plan& plan, pid_t glusterd) {
     }
     if (Mounted(dir)) Run(plan, "umount -l " + dir.string());
   }
-  if (glusterd > 0 && Alive(glusterd))
+  const Brick brick = FindBrick(plan);
+  if (glusterd > 0 && Alive(glusterd)) {
     Run(plan, plan.Cli() + "volume stop " + plan.volume + " force");
+  }
   EndChild(glusterd, 10000);
-  EndBrick(plan);
+  // Stopping the volume ends the brick; one that outlived a failed stop is killed.
+  if (brick.pid > 0 && FindBrick(plan).pid == brick.pid) ::kill(brick.pid, SIGKILL);
+  if (!brick.socket.empty()) ::unlink(brick.socket.c_str());
   std::error_code ignored;
   fs::remove_all(plan.root, ignored);
 }
