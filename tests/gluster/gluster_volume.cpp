@@ -97,6 +97,8 @@ std::string Missing(std::string& host, std::string& address) {
   host = name;
   address = AddressOf(host);
   if (address.rfind("127.", 0) != 0) return "host name " + host + " is not on loopback";
+  // The glusterd of a test process that was just killed may still be on its way out.
+  for (int tries = 0; tries < 60 && !PortFree(address, kGlusterdPort); ++tries) ::usleep(500000);
   if (!PortFree(address, kGlusterdPort)) {
     return "port " + std::to_string(kGlusterdPort) + " taken (another glusterd runs here)";
   }
