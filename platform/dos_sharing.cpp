@@ -62,7 +62,7 @@ bool ByteHeld(int fd, off_t offset) {
 
 // The gate is a write lock, which needs a descriptor open for writing: the file's own when it
 // is one, else the same file opened again for writing. A file that nobody may write (read-only
-// attribute, read-only mount) has no gate; JoinSharing and UnlessOpen do without it there.
+// attribute, read-only mount) has no gate; JoinSharing does without it there.
 class Gate {
  public:
   explicit Gate(int fd) {
@@ -89,8 +89,6 @@ class Gate {
   }
   Gate(const Gate&) = delete;
   Gate& operator=(const Gate&) = delete;
-
-  bool held() const { return held_; }
 
  private:
   int gate_fd_ = -1;
@@ -128,14 +126,14 @@ bool SharingAllows(ShareClass held, ShareClass wanted, bool read_only) {
 }
 
 uint16_t JoinSharing(int fd, ShareClass wanted, bool read_only) {
+  // The record comes first and the check after it, so that an open made without the gate
+  // (on a file this node may not write) and one made under it never both join where they
+  // exclude each other: the later check sees the other's record. Under the gate no two opens
+  // race, so none is refused for another that is refused in turn.
   Gate gate(fd);
-  if (gate.held() && Refused(fd, wanted, read_only)) return dos_error::kAccessDenied;
   struct flock record = ByteLock(F_RDLCK, kRecordBase + wanted.Index());
   if (::fcntl(fd, F_OFD_SETLK, &record) != 0) return dos_error::kAccessDenied;
-  // Without the gate the record comes first and the check after it: of two opens that race,
-  // the later check sees the other's record, so two that exclude each other never both join
-  // (both may be refused, and the callers retry).
-  if (!gate.held() && Refused(fd, wanted, read_only)) {
+  if (Refused(fd, wanted, read_only)) {
     record.l_type = F_UNLCK;
     ::fcntl(fd, F_OFD_SETLK, &record);
     return dos_error::kAccessDenied;

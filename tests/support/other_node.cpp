@@ -30,7 +30,7 @@ bool ReadAll(int fd, char* bytes, size_t count) {
 
 }  // namespace
 
-OtherNode::OtherNode(const char* dos_version, const std::string& dir) {
+OtherNode::OtherNode(const char* dos_version, const std::string& dir, int user) {
   int to_child[2] = {-1, -1};
   int to_parent[2] = {-1, -1};
   if (::pipe(to_child) != 0 || ::pipe(to_parent) != 0) std::abort();
@@ -40,6 +40,10 @@ OtherNode::OtherNode(const char* dos_version, const std::string& dir) {
     ::close(to_parent[0]);
     ::setenv("PC_DOS_VERSION", dos_version, 1);
     if (!dir.empty() && ::chdir(dir.c_str()) != 0) ::_exit(127);
+    if (user >= 0 &&
+        (::setgid(static_cast<gid_t>(user)) != 0 || ::setuid(static_cast<uid_t>(user)) != 0)) {
+      ::_exit(127);
+    }
     Serve(to_child[0], to_parent[1]);
     ::_exit(0);
   }

@@ -12,8 +12,9 @@ namespace pc {
 
 class OtherNode {
  public:
-  // `dir` is where the node works (its current directory); empty: the test's own.
-  explicit OtherNode(const char* dos_version = "6.22", const std::string& dir = "");
+  // `dir` is where the node works (its current directory); empty: the test's own. `user`, when
+  // not -1, is the user and group id the node runs as.
+  explicit OtherNode(const char* dos_version = "6.22", const std::string& dir = "", int user = -1);
   ~OtherNode();
   OtherNode(const OtherNode&) = delete;
   OtherNode& operator=(const OtherNode&) = delete;
