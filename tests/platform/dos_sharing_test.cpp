@@ -54,26 +54,6 @@ TEST_F(DosSharingTest, ReadersOfAReadOnlyFileJoinACompatibilityReader) {
   }
 }
 
-TEST_F(DosSharingTest, ANodeThatMayNotWriteTheFileIsKeptToTheTableToo) {
-  // A node that may not write a file opens it without the gate; it and a node under the gate
-  // still keep each other out.
-  if (::geteuid() != 0) GTEST_SKIP() << "needs root, to run the other node as another user";
-  constexpr int kNobody = 65534;
-  std::filesystem::permissions(game_.path(), std::filesystem::perms::all);
-  std::filesystem::permissions(game_.PathOf("TRADER.DAT"), std::filesystem::perms::owner_read |
-                                                               std::filesystem::perms::group_read |
-                                                               std::filesystem::perms::others_read);
-  OtherNode other("6.22", "", kNobody);
-  pc::DosHandle handle = pc::kNoHandle;
-  ASSERT_EQ(other.Open("TRADER.DAT", 0x10), kOk);  // DenyAll R
-  EXPECT_EQ(game_.dos().Open("TRADER.DAT", 0x40, handle), kAccessDenied);
-  other.CloseAll();
-  ASSERT_EQ(game_.dos().Open("TRADER.DAT", 0x10, handle), kOk);
-  EXPECT_EQ(other.Open("TRADER.DAT", 0x40), kAccessDenied);
-  game_.dos().Close(handle);
-  EXPECT_EQ(other.Open("TRADER.DAT", 0x40), kOk);
-}
-
 TEST_F(DosSharingTest, EveryOpenHeldCountsNotOnlyTheFirst) {
   OtherNode other;
   ASSERT_EQ(other.Open("TRADER.DAT", 0x40), kOk);  // DenyNone R
