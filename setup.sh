@@ -2,7 +2,8 @@
 # Installs what the build and the tests need on a Debian machine (once; quick when all is there).
 set -euo pipefail
 packages=(build-essential cmake pkg-config libgtest-dev libvterm-dev libsdl2-dev libpng-dev
-  clang libclang-rt-14-dev tmux console-setup-linux telnet openssh-server openssh-client)
+  clang libclang-rt-14-dev tmux console-setup-linux telnet openssh-server openssh-client
+  glusterfs-server glusterfs-client)  # the tests of nodes on several machines mount a volume
 missing=()
 for p in "${packages[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")

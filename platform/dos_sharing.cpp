@@ -1,10 +1,11 @@
 #include "platform/dos_sharing.h"
 
 #include <fcntl.h>
-#include <sys/file.h>
 #include <time.h>
+#include <unistd.h>
 
 #include <cerrno>
+#include <cstdio>
 #include <cstring>
 
 #include "platform/dos.h"
@@ -15,6 +16,9 @@ namespace {
 
 constexpr off_t kRecordBase = off_t{1} << 32;
 constexpr off_t kWriteGuardByte = kRecordBase + 32;
+// A byte, not a flock: network filesystems turn a flock into a whole-file lock that would
+// wait for every sharing record of the file, where a byte-range lock meets only the gate.
+constexpr off_t kGateByte = kRecordBase + 33;
 
 // The DOS sharing table, first (held) open by row, second (wanted) by column, both in the
 // order Compat, DenyAll, DenyWr, DenyRd, DenyNone with R, W, RW inside each. Y joins, N and C
@@ -56,19 +60,51 @@ bool ByteHeld(int fd, off_t offset) {
   return probe.l_type != F_UNLCK;
 }
 
+// The gate is a write lock, which needs a descriptor open for writing: the file's own when it
+// is one, else the same file opened again for writing. A file that nobody may write (read-only
+// attribute, read-only mount) has no gate; JoinSharing does without it there.
 class Gate {
  public:
-  explicit Gate(int fd) : fd_(fd) {
-    while (::flock(fd_, LOCK_EX) != 0 && errno == EINTR) {
+  explicit Gate(int fd) {
+    const int flags = ::fcntl(fd, F_GETFL);
+    if (flags >= 0 && (flags & O_ACCMODE) != O_RDONLY) {
+      gate_fd_ = fd;
+    } else {
+      char again[32] = {};
+      std::snprintf(again, sizeof again, "/proc/self/fd/%d", fd);
+      gate_fd_ = ::open(again, O_RDWR | O_CLOEXEC);
+      own_fd_ = gate_fd_ >= 0;
     }
+    if (gate_fd_ < 0) return;
+    struct flock gate = ByteLock(F_WRLCK, kGateByte);
+    int result = 0;
+    while ((result = ::fcntl(gate_fd_, F_OFD_SETLKW, &gate)) != 0 && errno == EINTR) {
+    }
+    held_ = result == 0;
   }
-  ~Gate() { ::flock(fd_, LOCK_UN); }
+  ~Gate() {
+    struct flock open_gate = ByteLock(F_UNLCK, kGateByte);
+    if (held_) ::fcntl(gate_fd_, F_OFD_SETLK, &open_gate);
+    if (own_fd_) ::close(gate_fd_);
+  }
   Gate(const Gate&) = delete;
   Gate& operator=(const Gate&) = delete;
 
  private:
-  int fd_;
+  int gate_fd_ = -1;
+  bool own_fd_ = false;
+  bool held_ = false;
 };
+
+// True when an open recorded through another descriptor refuses `wanted`, or is refused by it.
+bool Refused(int fd, ShareClass wanted, bool read_only) {
+  for (int i = 0; i < kShareClasses; ++i) {
+    if (ByteHeld(fd, kRecordBase + i) && !SharingAllows(ShareClassAt(i), wanted, read_only)) {
+      return true;
+    }
+  }
+  return false;
+}
 
 }  // namespace
 
@@ -90,14 +126,18 @@ bool SharingAllows(ShareClass held, ShareClass wanted, bool read_only) {
 }
 
 uint16_t JoinSharing(int fd, ShareClass wanted, bool read_only) {
+  // The record comes first and the check after it, so that an open made without the gate
+  // (on a file this node may not write) and one made under it never both join where they
+  // exclude each other: the later check sees the other's record. Under the gate no two opens
+  // race, so none is refused for another that is refused in turn.
   Gate gate(fd);
-  for (int i = 0; i < kShareClasses; ++i) {
-    if (ByteHeld(fd, kRecordBase + i) && !SharingAllows(ShareClassAt(i), wanted, read_only)) {
-      return dos_error::kAccessDenied;
-    }
-  }
   struct flock record = ByteLock(F_RDLCK, kRecordBase + wanted.Index());
   if (::fcntl(fd, F_OFD_SETLK, &record) != 0) return dos_error::kAccessDenied;
+  if (Refused(fd, wanted, read_only)) {
+    record.l_type = F_UNLCK;
+    ::fcntl(fd, F_OFD_SETLK, &record);
+    return dos_error::kAccessDenied;
+  }
   return dos_error::kOk;
 }
 

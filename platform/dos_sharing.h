@@ -2,14 +2,17 @@
 // join a held one, and its record on the Linux file as open-file-description locks.
 //
 // Every open records its access and sharing as a read lock on one of fifteen reserved bytes at
-// 2^32 and above, where no DOS file pointer reaches. A new open takes a whole-file flock as a
-// short gate, looks for the bytes that other opens hold, checks each against the table and
-// records itself; closing the descriptor drops its record. The check counts opens of the same
-// process as well, as DOS did.
+// 2^32 and above, where no DOS file pointer reaches. A new open takes another reserved byte
+// as a short gate, records itself, looks for the bytes that other opens hold and checks each
+// against the table, taking its record back when one refuses it; closing the descriptor drops
+// its record. The check counts opens of the same process as well, as DOS did. Only byte-range
+// locks are used, so the same rules hold between machines on a network filesystem that
+// carries such locks between its clients.
 //
-// Compatibility mode: all nodes run on one machine here, so compatibility-mode opens of
-// different processes meet as they did in the several sessions of one multitasker: they all
-// succeed. Writers in compatibility mode take turns through TakeWriteGuard below.
+// Compatibility mode: compatibility-mode opens of different processes meet as they did in the
+// several sessions of one multitasker: they all succeed, whichever machine a node runs on, so
+// that nodes on several machines join each other's files as nodes on one do. Writers in
+// compatibility mode take turns through TakeWriteGuard below.
 #pragma once
 
 #include <cstdint>

@@ -104,12 +104,14 @@ inline void ExpectRecords(const Bytes& before, const Bytes& after,
 }
 
 // A game directory by mkgame in which nodes 1..nodes are remote sessions on COM1, node n
-// playing trader n with the given Space Bucks; removed afterwards.
+// playing trader n with the given Space Bucks; made in a new directory under `parent` and
+// removed afterwards.
 class NodesGame {
  public:
-  NodesGame(int nodes, int32_t space_bucks, const std::string& mkgame_options = "") {
-    char pattern[] = "/tmp/docklog-nodes-XXXXXX";
-    root_ = mkdtemp(pattern);
+  NodesGame(int nodes, int32_t space_bucks, const std::string& mkgame_options = "",
+            const fs::path& parent = "/tmp") {
+    std::string pattern = (parent / "docklog-nodes-XXXXXX").string();
+    root_ = mkdtemp(pattern.data());
     path_ = root_ / "game";
     const std::string command = std::string(TEST_BUILD_DIR) + "/mkgame " + path_.string() + " " +
                                 mkgame_options + " >/dev/null";
@@ -134,6 +136,8 @@ class NodesGame {
     fs::remove_all(root_, ignored);
   }
   const fs::path& path() const { return path_; }
+  // The game directory's path below `parent`.
+  fs::path relative() const { return path_.lexically_relative(root_.parent_path()); }
   fs::path file(const std::string& name) const { return path_ / name; }
   Bytes Traders() const { return ReadBytes(file("TRADER.DAT")); }
 
