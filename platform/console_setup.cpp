@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "platform/console_exit.h"
 #include "platform/console_terminal.h"
 #include "platform/halt.h"
 #include "platform/idle.h"
@@ -76,6 +77,9 @@ void Console::Close() {
   if (out_fd_ < 0) return;
   screen_.Present();
   screen_.SetPresenter(nullptr);
+  const Window window = screen_.GetWindow();
+  SetConsoleExitRow(ExitRow(screen_.Memory(), window, window.left + screen_.WhereX() - 1,
+                            window.top + screen_.WhereY() - 1));
   RestoreConsole();
   idle_.RemoveWakeFd(in_fd_);
   keyboard_->Detach();

@@ -84,10 +84,10 @@ void VgaMachine::Close() {
   if (raw_terminal_) {
     RestoreConsole();
   } else if (terminal_ != nullptr) {
-    std::fputs(kConsoleRestoreSequence, stdout);
+    std::fputs(kConsoleResetModes, stdout);
   }
-  // The last text screen stays: on the terminal from its top (the restore has left the cursor at
-  // the bottom), or as plain lines on standard output when that is no terminal.
+  // The last text screen stays: on the terminal drawn anew from its top, so that the cursor ends
+  // below it, or as plain lines on standard output when that is no terminal.
   if (vga_.mode() != video_mode::kGraphics320x200) {
     std::string text = TextScreenLines(vga_, screen_.Memory(), terminal_ != nullptr);
     if (terminal_ != nullptr) text = "\x1b[H\x1b[2J" + text;

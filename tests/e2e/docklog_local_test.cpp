@@ -178,6 +178,11 @@ class Console {
   }
 
   pid_t pid() const { return pid_; }
+  int CursorRow() const {  // 1-based
+    VTermPos pos{};
+    vterm_state_get_cursorpos(vterm_obtain_state(vt_), &pos);
+    return pos.row + 1;
+  }
 
  private:
   static constexpr int kRunning = -1000;
@@ -323,6 +328,9 @@ TEST_F(DocklogLocal, MissingTraderFileEndsWithCodeOne) {
   EXPECT_NE(console->Screen().find("TRADER.DAT not found!"), std::string::npos)
       << console->Screen();
   EXPECT_NE(console->Screen().find("Halting!"), std::string::npos);
+  // The shell's prompt comes right below the message, which stays whole on the screen.
+  EXPECT_EQ(console->Row(1).rfind("TRADER.DAT not found!", 0), 0u) << console->Screen();
+  EXPECT_EQ(console->CursorRow(), 3) << console->Screen();
   EXPECT_FALSE(fs::exists(game_.file("TRADER.DAT")));
 }
 
