@@ -202,11 +202,13 @@ bool WriteSampleGame(const std::string& directory, const SampleOptions& options,
   // Lines 1 to 16 are the host game's own; 17 to 21 are player, port, speed, minutes, terminal.
   std::ofstream info;
   if (!open("INFO.1", info)) return false;
+  const char* port = options.remote ? "1" : "0";
+  const char* speed = options.remote ? "38400" : "0";
   WriteLines(info, {"The Sample Dock",
                     "Sample",
                     "Sysop",
-                    "COM0",
-                    "0 BAUD,N,8,1",
+                    options.remote ? "COM1" : "COM0",
+                    options.remote ? "38400 BAUD,N,8,1" : "0 BAUD,N,8,1",
                     "0",
                     "MARK",
                     "TRADER",
@@ -219,8 +221,8 @@ bool WriteSampleGame(const std::string& directory, const SampleOptions& options,
                     "0",
                     "0",
                     "1",
-                    "0",
-                    "0",
+                    port,
+                    speed,
                     "60",
                     "3"});
 
