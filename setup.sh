@@ -2,7 +2,7 @@
 # Installs what the build and the tests need on a Debian machine (once; quick when all is there).
 set -euo pipefail
 packages=(build-essential cmake pkg-config libgtest-dev libvterm-dev libsdl2-dev libpng-dev
-  clang libclang-rt-14-dev tmux console-setup-linux)
+  clang libclang-rt-14-dev tmux console-setup-linux man-db groff-base dpkg-dev)
 missing=()
 for p in "${packages[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
