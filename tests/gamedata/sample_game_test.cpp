@@ -46,6 +46,7 @@ TEST_F(SampleGameTest, LoadsThroughEveryLoader) {
   EXPECT_TRUE(gamedata_test::CallerLines().empty());
   EXPECT_EQ(dir_.ReadFile("MERIDUN.DAT")->size(), 3 * dl::kPlanetRecordSize);
   EXPECT_TRUE(std::filesystem::is_empty(dir_.PathOf("MAIL")));
+  EXPECT_TRUE(dir_.ReadFile("MERIDUN.EXE"));  // for the installer to find the directory
 }
 
 // INFO.1 as lines; empty when a line does not end in CR LF.

@@ -182,6 +182,11 @@ bool WriteSampleGame(const std::string& directory, const SampleOptions& options,
   if (!open("MERIDUN.DAT", planets)) return false;
   WriteRecords<dl::kPlanetRecordSize>(planets, options.planets, 7000, PlanetName);
 
+  // The host game's program is none of ours: a stand-in, so that the installer finds the directory.
+  std::ofstream program;
+  if (!open("MERIDUN.EXE", program)) return false;
+  program << "MZ";
+
   std::ofstream node;
   if (!open("NODE1.DAT", node)) return false;
   WriteLines(node, {
@@ -226,7 +231,7 @@ bool WriteSampleGame(const std::string& directory, const SampleOptions& options,
                     "60",
                     "3"});
 
-  const bool ok = traders && game && ships && planets && node && info;
+  const bool ok = traders && game && ships && planets && program && node && info;
   if (!ok) error = "a write failed in " + directory;
   return ok;
 }

@@ -1,6 +1,6 @@
 // A sample host-game directory for demonstrations and tests: traders, game settings, ship
-// models, planets, one node's configuration, a session file (local, or a caller on COM1) and an
-// empty MAIL folder.
+// models, planets, a stand-in for the host game's program, one node's configuration, a session file
+// (local, or a caller on COM1) and an empty MAIL folder.
 #pragma once
 
 #include <cstdint>
