@@ -25,7 +25,7 @@ TEST(ManualPages, EachRendersWithoutWarningsAndHasItsSections) {
   }
   for (const char* page : {"docklog.6", "dockcfg.8", "scroller.6"}) {
     const std::string path = std::string(TEST_SOURCE_DIR) + "/docs/man/" + page;
-    const std::string render = "MANWIDTH=80 man --warnings=all -l " + path;
+    const std::string render = "LC_ALL=C.UTF-8 MANWIDTH=80 man --warnings=all -l " + path;
     EXPECT_EQ(Output(render + " 2>&1 >/dev/null"), "") << page;
     const std::string text = Output(render + " 2>/dev/null");
     for (const char* section : {"NAME", "SYNOPSIS", "DESCRIPTION", "ENVIRONMENT", "EXIT STATUS",
