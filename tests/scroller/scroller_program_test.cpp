@@ -98,7 +98,10 @@ TEST(ScrollerProgram, AnEndOfInputWaitsForTheSnapshotAndANamedDisplayWithoutAWin
   const std::string program = std::string(TEST_BUILD_DIR) + "/scroller";
   if (access(program.c_str(), X_OK) != 0) GTEST_SKIP() << "scroller is not built";
   const std::string base = std::string(::testing::TempDir()) + "stale" + std::to_string(getpid());
-  const std::string command = "env -u WAYLAND_DISPLAY -u SDL_VIDEODRIVER DISPLAY=:97 " +
+  // Under LeakSanitizer, what libdbus keeps after SDL2 tried the display is no leak of ours.
+  const std::string leaks = std::string("LSAN_OPTIONS=print_suppressions=0:suppressions=") +
+                            TEST_SOURCE_DIR + "/tests/scroller/sdl_leaks.supp ";
+  const std::string command = "env -u WAYLAND_DISPLAY -u SDL_VIDEODRIVER DISPLAY=:97 " + leaks +
                               std::string("PC_VGA_SNAPSHOT=") + base + ".png " +
                               "PC_VGA_SNAPSHOT_FRAME=12 timeout 60 " + program + " </dev/null >" +
                               base + ".out 2>" + base + ".err";
