@@ -318,6 +318,16 @@ TEST_F(DocklogLocal, TheBribeOffersMatchesInOrder) {
   console->Type(" q ");
   EXPECT_EQ(console->WaitExit(), 0);
   EXPECT_EQ(Int32At(Traders(), kSpaceBucks), 400000);
+  // The prompt's place: where the door's cursor was, below its last words and the empty line
+  // after them; the status row has made way.
+  console->Pump(100);
+  int goodbye_row = 0;
+  for (int row = 1; row <= kRows && goodbye_row == 0; ++row) {
+    if (console->Row(row).find("Goodbye, my friend.") != std::string::npos) goodbye_row = row;
+  }
+  ASSERT_GT(goodbye_row, 0) << console->Screen();
+  EXPECT_EQ(console->CursorRow(), goodbye_row + 2) << console->Screen();
+  EXPECT_EQ(console->Row(kRows), std::string(kCols, ' ')) << console->Screen();
 }
 
 TEST_F(DocklogLocal, MissingTraderFileEndsWithCodeOne) {
