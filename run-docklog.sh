@@ -1,15 +1,35 @@
 #!/usr/bin/env bash
-# Builds DOCKLOG, writes the sample game into build/game (once) and runs the IGM there as a
-# local session on node 1, the way the host game would start it.
+# Builds the three programs (docklog, dockcfg, scroller) and mkgame, writes a sample game and runs
+# the IGM there on node 1, the way the host game would start it.
+#   ./run-docklog.sh               the sysop plays at this terminal (a local session, build/game)
+#   ./run-docklog.sh --telnet [P]  a remote caller: waits for `telnet 127.0.0.1 P` (P 2323 by
+#                                  default) while this terminal is the sysop's console
+#                                  (build/game-remote, whose INFO.1 puts the caller on COM1)
 set -euo pipefail
 cd "$(dirname "$0")"
+mode=local
+port=2323
+case "${1:-}" in
+  "") ;;
+  --telnet) mode=telnet; port="${2:-2323}" ;;
+  *) echo "usage: $0 [--telnet [PORT]]" >&2; exit 2 ;;
+esac
 cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
-cmake --build build -j"$(nproc)" --target docklog_exe mkgame
-if [ ! -x build/docklog ] || [ ! -x build/mkgame ]; then
-  echo "DOCKLOG is not yet built." >&2
-  exit 1
+cmake --build build -j"$(nproc)" --target docklog_exe dockcfg_exe scroller_exe mkgame
+for program in docklog dockcfg scroller mkgame; do
+  if [ ! -x "build/$program" ]; then
+    echo "build/$program is not built." >&2
+    exit 1
+  fi
+done
+if [ "$mode" = local ]; then
+  [ -d build/game ] || build/mkgame build/game
+  cp build/docklog build/game/
+  cd build/game
+  exec ./docklog 1 /L
 fi
-[ -d build/game ] || build/mkgame build/game
-cp build/docklog build/game/
-cd build/game
-exec ./docklog 1 /L
+[ -d build/game-remote ] || build/mkgame build/game-remote --remote
+cp build/docklog build/game-remote/
+cd build/game-remote
+echo "Waiting for the caller: telnet 127.0.0.1 $port"
+PC_COM1="listen:127.0.0.1:$port,telnet,utf8" exec ./docklog 1

@@ -1,9 +1,11 @@
 #!/usr/bin/env bash
 # Installs what the build and the tests need on a Debian machine (once; quick when all is there).
 set -euo pipefail
+# The real clients and hosts the tests play against: telnet and OpenSSH for callers, GlusterFS for
+# nodes on several machines, man for the manual pages, dpkg-dev for the package.
 packages=(build-essential cmake pkg-config libgtest-dev libvterm-dev libsdl2-dev libpng-dev
   clang libclang-rt-14-dev tmux console-setup-linux telnet openssh-server openssh-client
-  glusterfs-server glusterfs-client)  # the tests of nodes on several machines mount a volume
+  glusterfs-server glusterfs-client man-db groff-base dpkg-dev)
 missing=()
 for p in "${packages[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")

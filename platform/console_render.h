@@ -31,11 +31,8 @@ class ConsoleRenderer {
   int last_cursor_style_ = -1;
 };
 
-// What puts the terminal back as it was found: colours, cursor, shape, wrapping; the screen is
-// kept and the cursor left on the line below the last row.
-constexpr char kConsoleRestoreSequence[] = "\x1b[0m\x1b[?25h\x1b[0 q\x1b[?7h\x1b[25;1H\r\n";
-// The same for a terminal of only 25 rows, where a line end would scroll the door's first row
-// (often the message that says why it stopped) out of sight: the status row makes way instead.
-constexpr char kConsoleRestoreSequence25[] = "\x1b[0m\x1b[?25h\x1b[0 q\x1b[?7h\x1b[25;1H\x1b[2K";
+// What puts the terminal back as it was found: colours, cursor, shape, wrapping. The screen is
+// kept; where the cursor goes afterwards is the exit placement's business (console_exit.h).
+constexpr char kConsoleResetModes[] = "\x1b[0m\x1b[?25h\x1b[0 q\x1b[?7h";
 
 }  // namespace pc

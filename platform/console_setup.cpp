@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "platform/console_exit.h"
 #include "platform/console_terminal.h"
 #include "platform/halt.h"
 #include "platform/idle.h"
@@ -80,6 +81,9 @@ void Console::Close() {
   // The last screen says why the program stopped: the terminal gets a moment to take it.
   presenter_->Finish(kConsoleExitWaitMs);
   screen_.SetPresenter(nullptr);
+  const Window window = screen_.GetWindow();
+  SetConsoleExitRow(ExitRow(screen_.Memory(), window, window.left + screen_.WhereX() - 1,
+                            window.top + screen_.WhereY() - 1));
   RestoreConsole();
   idle_.RemoveWakeFd(in_fd_);
   keyboard_->Detach();

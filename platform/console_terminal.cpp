@@ -6,9 +6,13 @@
 #include <termios.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdlib>
+#include <cstring>
+#include <string>
 
+#include "platform/console_exit.h"
 #include "platform/console_render.h"
 
 namespace pc {
@@ -20,7 +24,10 @@ termios saved_settings{};
 int console_in = -1;
 int console_out = -1;
 volatile sig_atomic_t raw_on = 0;
-volatile sig_atomic_t only_25_rows = 0;
+bool only_25_rows = false;
+// Where the cursor goes at the restore, made ready beforehand: the signal handler only writes it.
+char exit_placement[32] = {};
+volatile sig_atomic_t exit_placement_size = 0;
 bool handlers_installed = false;
 
 // Signals that end the program at once (the termination signals end it through Halt, which
@@ -41,6 +48,14 @@ void WriteAll(int fd, const char* data, size_t size) {
     data += n;
     size -= static_cast<size_t>(n);
   }
+}
+
+void PrepareExitPlacement(int row) {
+  const std::string bytes = ExitPlacement(row, only_25_rows);
+  exit_placement_size = 0;
+  const size_t size = std::min(bytes.size(), sizeof exit_placement);
+  std::memcpy(exit_placement, bytes.data(), size);
+  exit_placement_size = static_cast<sig_atomic_t>(size);
 }
 
 void OnFatalSignal(int signal_number) {
@@ -88,19 +103,22 @@ bool EnterRawMode(int in_fd, int out_fd) {
   if (tcsetattr(in_fd, TCSAFLUSH, &settings) != 0) return false;
   winsize size{};
   only_25_rows = ioctl(out_fd, TIOCGWINSZ, &size) == 0 && size.ws_row > 0 && size.ws_row <= 25;
+  // Until the program's last screen is known, the prompt goes below the whole screen.
+  PrepareExitPlacement(kScreenRows + 1);
   raw_on = 1;
   InstallHandlers();
   return true;
 }
 
+void SetConsoleExitRow(int row) {
+  if (raw_on) PrepareExitPlacement(row);
+}
+
 void RestoreConsole() {
   if (!raw_on) return;
   raw_on = 0;
-  if (only_25_rows) {
-    WriteAll(console_out, kConsoleRestoreSequence25, sizeof(kConsoleRestoreSequence25) - 1);
-  } else {
-    WriteAll(console_out, kConsoleRestoreSequence, sizeof(kConsoleRestoreSequence) - 1);
-  }
+  WriteAll(console_out, kConsoleResetModes, sizeof(kConsoleResetModes) - 1);
+  WriteAll(console_out, exit_placement, static_cast<size_t>(exit_placement_size));
   // At once: a terminal that takes nothing would hold a drain forever.
   tcsetattr(console_in, TCSANOW, &saved_settings);
 }

@@ -12,6 +12,11 @@ constexpr int kConsoleExitWaitMs = 300;
 // process.
 bool EnterRawMode(int in_fd, int out_fd);
 
+// The row (from 1; 26 is below the screen) where the cursor is left at the restore, so that the
+// shell's prompt comes just below the program's last words (see ExitRow). Until it is set, the
+// prompt goes below the whole screen.
+void SetConsoleExitRow(int row);
+
 // Leaves raw mode: colours, cursor and wrapping back, the saved terminal settings back. Safe to
 // call again and from a signal handler; does nothing when raw mode is not on.
 void RestoreConsole();

@@ -46,4 +46,8 @@ RealMachine::RealMachine(const RealMachineOptions& options) {
 
 RealMachine::~RealMachine() = default;
 
+bool RealMachine::has_console_terminal() const {
+  return console_->has_terminal();
+}
+
 }  // namespace pc

@@ -34,6 +34,9 @@ class RealMachine {
   RealMachine& operator=(const RealMachine&) = delete;
 
   RealIdle& real_idle() { return idle_; }
+  // False when the local console is headless (no terminal on stdio, PC_CONSOLE none or a device
+  // that cannot be opened).
+  bool has_console_terminal() const;
 
  private:
   RealClock clock_;

@@ -84,6 +84,11 @@ uint8_t Vga::InputStatus() {
   if (frame != status_frame_ && status_read_) retrace = true;
   status_frame_ = frame;
   status_read_ = true;
+  if (retrace && !retrace_was_set_ && mode_ == video_mode::kGraphics320x200) {
+    ++retraces_seen_;
+    for (VgaPresenter* presenter : presenters_) presenter->Retrace(*this);
+  }
+  retrace_was_set_ = retrace;
   NotePoll();
   return retrace ? (input_status::kVerticalRetrace | input_status::kDisplayInactive) : 0;
 }
@@ -97,6 +102,8 @@ void Vga::SetMode(uint8_t mode) {
   read_index_ = write_index_ = 0;
   read_component_ = write_component_ = 0;
   state_ = dac_state::kWriting;
+  retraces_seen_ = 0;
+  retrace_was_set_ = true;  // a retrace going on now is none the program waited for
   if (mode == video_mode::kGraphics320x200) {
     memory_.fill(0);
     dac_ = Mode13Palette();

@@ -53,6 +53,9 @@ class VgaPresenter {
  public:
   virtual ~VgaPresenter() = default;
   virtual void Show(const Vga& vga) = 0;
+  // The program has just seen a vertical retrace begin in mode 13h (Vga::retraces_seen() counts
+  // them): a program that draws once per retrace, as the scroller does, has finished a frame.
+  virtual void Retrace(const Vga& /*vga*/) {}
 };
 
 class Vga {
@@ -80,6 +83,9 @@ class Vga {
 
   // Frames since the clock started, 70 a second: the frame the beam is drawing now.
   uint64_t FrameNumber() const;
+  // Since mode 13h was last set: the reads of 3DAh that found the retrace bit set after a read
+  // that found it clear, so the waits for the retrace that a drawing program has come through.
+  uint64_t retraces_seen() const { return retraces_seen_; }
 
   // For presenters and tests: the DAC without moving its indexes.
   DacColour PeekDac(int entry) const { return dac_[static_cast<size_t>(entry) & 0xFF]; }
@@ -110,6 +116,8 @@ class Vga {
   uint8_t state_ = dac_state::kWriting;
   uint64_t status_frame_ = 0;  // the frame of the last status read
   bool status_read_ = false;
+  bool retrace_was_set_ = true;  // the last read of 3DAh found the retrace bit set
+  uint64_t retraces_seen_ = 0;
   std::vector<VgaPresenter*> presenters_;
   uint64_t shown_frame_ = UINT64_MAX;
 };

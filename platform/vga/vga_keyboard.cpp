@@ -9,7 +9,7 @@
 namespace pc {
 
 bool VgaKeyboard::TerminalWaiting() {
-  if (in_fd_ < 0) return false;
+  if (in_fd_ < 0 || (in_fd_held_ && in_fd_held_())) return false;
   pollfd fd{in_fd_, POLLIN, 0};
   return poll(&fd, 1, 0) > 0 && (fd.revents & (POLLIN | POLLHUP | POLLERR)) != 0;
 }

@@ -5,6 +5,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <functional>
 #include <string>
 
 #include "platform/console_render.h"
@@ -43,7 +44,7 @@ VgaMachine::VgaMachine() {
   machine_.screen = &screen_;
   machine_.vga = &vga_;
 
-  window_ = OpenVgaWindow();
+  window_ = OpenVgaWindow(no_window_reason_);
   if (window_ != nullptr) vga_.AddPresenter(window_.get());
   // The picture goes to standard output when that is a terminal; keys are read raw from standard
   // input when that is one too.
@@ -63,7 +64,14 @@ VgaMachine::VgaMachine() {
   // Started from a desktop, standard input is often at its end from the start: with a window to
   // type into, only a terminal's keys count besides the window's.
   const bool stdin_keys = window_ == nullptr || isatty(STDIN_FILENO) != 0;
-  keyboard_ = std::make_unique<VgaKeyboard>(stdin_keys ? STDIN_FILENO : -1, window_.get());
+  // Standard input that is no terminal (at its end, often, as from a script) is read only once
+  // the snapshot has been taken; otherwise its end would end the run before the frame asked for.
+  std::function<bool()> stdin_held;
+  if (snapshot_ != nullptr && isatty(STDIN_FILENO) == 0) {
+    stdin_held = [this] { return !snapshot_->tried(); };
+  }
+  keyboard_ = std::make_unique<VgaKeyboard>(stdin_keys ? STDIN_FILENO : -1, window_.get(),
+                                            std::move(stdin_held));
   machine_.keyboard = keyboard_.get();
   scope_ = std::make_unique<MachineScope>(machine_);
 
@@ -84,15 +92,28 @@ void VgaMachine::Close() {
   if (raw_terminal_) {
     RestoreConsole();
   } else if (terminal_ != nullptr) {
-    std::fputs(kConsoleRestoreSequence, stdout);
+    std::fputs(kConsoleResetModes, stdout);
   }
-  // The last text screen stays: on the terminal from its top (the restore has left the cursor at
-  // the bottom), or as plain lines on standard output when that is no terminal.
+  // The last text screen stays: on the terminal drawn anew from its top, so that the cursor ends
+  // below it, or as plain lines on standard output when that is no terminal.
   if (vga_.mode() != video_mode::kGraphics320x200) {
     std::string text = TextScreenLines(vga_, screen_.Memory(), terminal_ != nullptr);
     if (terminal_ != nullptr) text = "\x1b[H\x1b[2J" + text;
     std::fwrite(text.data(), 1, text.size(), stdout);
     std::fflush(stdout);
+  }
+  // Said at the end, below the last screen, where the picture cannot draw over it.
+  if (!no_window_reason_.empty()) {
+    std::fprintf(stderr, "scroller: %s; the picture %s\n", no_window_reason_.c_str(),
+                 terminal_ != nullptr ? "went to the terminal" : "was shown nowhere");
+  }
+  if (snapshot_ != nullptr && !snapshot_->tried()) {
+    std::fprintf(stderr,
+                 "scroller: snapshot %s not taken: the run ended at frame %llu of the %llu "
+                 "asked for\n",
+                 snapshot_->path().c_str(),
+                 static_cast<unsigned long long>(snapshot_->frames_begun()),
+                 static_cast<unsigned long long>(snapshot_->frame_to_keep()));
   }
   if (open_machine == this) open_machine = nullptr;
 }

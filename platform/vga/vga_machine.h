@@ -3,6 +3,7 @@
 #pragma once
 
 #include <memory>
+#include <string>
 
 #include "platform/clock.h"
 #include "platform/idle.h"
@@ -34,7 +35,9 @@ class VgaIdle final : public Idle {
 };
 
 // PC_VGA_SNAPSHOT names a PNG file that gets frame PC_VGA_SNAPSHOT_FRAME (default 200) of mode
-// 13h. Without a terminal the last text screen goes to standard output as plain lines at the end.
+// 13h, counted in the program's waits for the retrace. Without a terminal the last text screen
+// goes to standard output as plain lines at the end. A display on which no window opens is said
+// on standard error at the end, once; the picture goes to the terminal then.
 class VgaMachine {
  public:
   VgaMachine();
@@ -56,6 +59,7 @@ class VgaMachine {
   std::unique_ptr<VgaKeyboard> keyboard_;
   Machine machine_;
   std::unique_ptr<MachineScope> scope_;
+  std::string no_window_reason_;  // a display was named but no window opened on it
   bool raw_terminal_ = false;
   bool closed_ = false;
 };

@@ -34,10 +34,11 @@ bool SnapshotPng(const std::string& path, const Vga& vga, const uint8_t* text_me
   return WritePng(path, RasteriseVga(vga, text_memory));
 }
 
-void PngSnapshotPresenter::Show(const Vga& vga) {
-  if (written_ || vga.mode() != video_mode::kGraphics320x200) return;
-  if (++graphics_frames_ < frame_to_keep_) return;
-  written_ = true;  // one try, whatever comes of it
+void PngSnapshotPresenter::Retrace(const Vga& vga) {
+  // The retrace after the frame: the frame is whole now and the next not yet begun.
+  frames_begun_ = vga.retraces_seen();
+  if (tried_ || frames_begun_ != frame_to_keep_ + 1) return;
+  tried_ = true;
   if (!SnapshotPng(path_, vga, nullptr)) {
     std::fprintf(stderr, "snapshot %s cannot be written\n", path_.c_str());
   }

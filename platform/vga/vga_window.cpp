@@ -26,7 +26,10 @@ class SdlVgaWindow final : public VgaWindow {
     SDL_QuitSubSystem(SDL_INIT_VIDEO);
   }
 
-  bool Open() {
+  // Only on the display named: without a hint SDL would fall back to a window that nobody sees
+  // (its offscreen driver), and the picture would be shown nowhere. SDL_VIDEODRIVER still wins.
+  bool Open(bool x11, bool wayland) {
+    SDL_SetHint(SDL_HINT_VIDEODRIVER, x11 && wayland ? "wayland,x11" : wayland ? "wayland" : "x11");
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) return false;
     window_ = SDL_CreateWindow("scroller", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
                                kWindowWidth, kWindowHeight, SDL_WINDOW_RESIZABLE);
@@ -93,20 +96,24 @@ class SdlVgaWindow final : public VgaWindow {
 
 }  // namespace
 
-std::unique_ptr<VgaWindow> OpenVgaWindow() {
+std::unique_ptr<VgaWindow> OpenVgaWindow(std::string& why_not) {
   const char* x11 = std::getenv("DISPLAY");
   const char* wayland = std::getenv("WAYLAND_DISPLAY");
-  if ((x11 == nullptr || x11[0] == '\0') && (wayland == nullptr || wayland[0] == '\0')) {
+  const bool has_x11 = x11 != nullptr && x11[0] != '\0';
+  const bool has_wayland = wayland != nullptr && wayland[0] != '\0';
+  if (!has_x11 && !has_wayland) return nullptr;
+  auto window = std::make_unique<SdlVgaWindow>();
+  if (!window->Open(has_x11, has_wayland)) {
+    why_not = std::string("no window opens on ") + (has_x11 ? "DISPLAY=" : "WAYLAND_DISPLAY=") +
+              (has_x11 ? x11 : wayland);
     return nullptr;
   }
-  auto window = std::make_unique<SdlVgaWindow>();
-  if (!window->Open()) return nullptr;
   return window;
 }
 
 #else
 
-std::unique_ptr<VgaWindow> OpenVgaWindow() {
+std::unique_ptr<VgaWindow> OpenVgaWindow(std::string& /*why_not*/) {
   return nullptr;
 }
 

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <memory>
+#include <string>
 
 #include "platform/keyboard.h"
 #include "platform/vga/vga.h"
@@ -21,7 +22,8 @@ constexpr int kWindowWidth = 960;
 constexpr int kWindowHeight = 720;
 
 // Opens the window when a display is there (DISPLAY or WAYLAND_DISPLAY) and SDL2 starts on it;
-// null otherwise, and always in a build without SDL2.
-std::unique_ptr<VgaWindow> OpenVgaWindow();
+// null otherwise, and always in a build without SDL2. When a display is named but no window
+// opens on it (a stale DISPLAY over ssh), why_not says why.
+std::unique_ptr<VgaWindow> OpenVgaWindow(std::string& why_not);
 
 }  // namespace pc

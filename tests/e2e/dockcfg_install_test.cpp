@@ -2,8 +2,10 @@
 // the screen read through libvterm, and the IGM lists and DOCKLOG.DAT read back from disk.
 #include <gtest/gtest.h>
 #include <stdlib.h>
+#include <sys/wait.h>
 
 #include <cctype>
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -95,8 +97,30 @@ TEST_F(Dockcfg, FirstRunOffersItsOwnDirectoryAndPlanetTwo) {
   t->Type("q");
   ASSERT_TRUE(t->WaitFor("Buh-bye.")) << t->Screen();
   EXPECT_EQ(t->WaitExit(), 0);
+  t->Pump(100);
+  // The shell's prompt comes where the installer's cursor was, as at a DOS prompt: below its last
+  // words and the empty line it ends with, not at the bottom of the screen.
+  const int last_words = t->RowOf("Buh-bye.");
+  EXPECT_EQ(t->CursorColumnRow(), std::make_pair(1, last_words + 2)) << t->Screen();
   EXPECT_FALSE(Read("PROG/DOCKLOG.DAT"));
   EXPECT_FALSE(fs::exists(root_ / "GAME/MAIL"));
+}
+
+TEST_F(Dockcfg, WithoutATerminalItSaysSoAndEnds) {
+  // As from a script or a service: standard input at its end, standard output a pipe.
+  const std::string command = "cd " + (root_ / "PROG").string() + " && env -u PC_CONSOLE " +
+                              "timeout 60 " + (fs::path(TEST_BUILD_DIR) / "dockcfg").string() +
+                              " </dev/null 2>&1";
+  FILE* pipe = popen(command.c_str(), "r");
+  ASSERT_NE(pipe, nullptr);
+  std::string said;
+  char buffer[256];
+  while (std::fgets(buffer, sizeof buffer, pipe) != nullptr) said += buffer;
+  const int status = pclose(pipe);
+  ASSERT_TRUE(WIFEXITED(status));
+  EXPECT_EQ(WEXITSTATUS(status), 1) << said;
+  EXPECT_NE(said.find("dockcfg: the installer needs a terminal"), std::string::npos) << said;
+  EXPECT_FALSE(Read("PROG/DOCKLOG.DAT"));
 }
 
 TEST_F(Dockcfg, InstallMakesTheListAndRemembersTheDirectoryUpperCase) {

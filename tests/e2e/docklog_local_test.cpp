@@ -178,6 +178,11 @@ class Console {
   }
 
   pid_t pid() const { return pid_; }
+  int CursorRow() const {  // 1-based
+    VTermPos pos{};
+    vterm_state_get_cursorpos(vterm_obtain_state(vt_), &pos);
+    return pos.row + 1;
+  }
 
  private:
   static constexpr int kRunning = -1000;
@@ -313,6 +318,16 @@ TEST_F(DocklogLocal, TheBribeOffersMatchesInOrder) {
   console->Type(" q ");
   EXPECT_EQ(console->WaitExit(), 0);
   EXPECT_EQ(Int32At(Traders(), kSpaceBucks), 400000);
+  // The prompt's place: where the door's cursor was, below its last words and the empty line
+  // after them; the status row has made way.
+  console->Pump(100);
+  int goodbye_row = 0;
+  for (int row = 1; row <= kRows && goodbye_row == 0; ++row) {
+    if (console->Row(row).find("Goodbye, my friend.") != std::string::npos) goodbye_row = row;
+  }
+  ASSERT_GT(goodbye_row, 0) << console->Screen();
+  EXPECT_EQ(console->CursorRow(), goodbye_row + 2) << console->Screen();
+  EXPECT_EQ(console->Row(kRows), std::string(kCols, ' ')) << console->Screen();
 }
 
 TEST_F(DocklogLocal, MissingTraderFileEndsWithCodeOne) {
@@ -323,6 +338,9 @@ TEST_F(DocklogLocal, MissingTraderFileEndsWithCodeOne) {
   EXPECT_NE(console->Screen().find("TRADER.DAT not found!"), std::string::npos)
       << console->Screen();
   EXPECT_NE(console->Screen().find("Halting!"), std::string::npos);
+  // The shell's prompt comes right below the message, which stays whole on the screen.
+  EXPECT_EQ(console->Row(1).rfind("TRADER.DAT not found!", 0), 0u) << console->Screen();
+  EXPECT_EQ(console->CursorRow(), 3) << console->Screen();
   EXPECT_FALSE(fs::exists(game_.file("TRADER.DAT")));
 }
 

@@ -46,18 +46,24 @@ TEST_F(SampleGameTest, LoadsThroughEveryLoader) {
   EXPECT_TRUE(gamedata_test::CallerLines().empty());
   EXPECT_EQ(dir_.ReadFile("MERIDUN.DAT")->size(), 3 * dl::kPlanetRecordSize);
   EXPECT_TRUE(std::filesystem::is_empty(dir_.PathOf("MAIL")));
+  EXPECT_TRUE(dir_.ReadFile("MERIDUN.EXE"));  // for the installer to find the directory
+}
+
+// INFO.1 as lines; empty when a line does not end in CR LF.
+std::vector<std::string> InfoLines(const std::string& info) {
+  std::vector<std::string> lines;
+  for (size_t at = 0; at < info.size();) {
+    const size_t end = info.find("\r\n", at);
+    if (end == std::string::npos) return {};
+    lines.push_back(info.substr(at, end - at));
+    at = end + 2;
+  }
+  return lines;
 }
 
 TEST_F(SampleGameTest, SessionAndNodeFilesAreForALocalSessionOfTraderOne) {
   ASSERT_EQ(MakeGame(dir_.path(), ""), 0);
-  const std::string info = *dir_.ReadFile("INFO.1");
-  std::vector<std::string> lines;
-  for (size_t at = 0; at < info.size();) {
-    const size_t end = info.find("\r\n", at);
-    ASSERT_NE(end, std::string::npos) << "every line ends in CR LF";
-    lines.push_back(info.substr(at, end - at));
-    at = end + 2;
-  }
+  const std::vector<std::string> lines = InfoLines(*dir_.ReadFile("INFO.1"));
   ASSERT_EQ(lines.size(), 21u);
   EXPECT_EQ(lines[16], "1");  // the player
   EXPECT_EQ(lines[17], "0");  // no port: local
@@ -65,6 +71,16 @@ TEST_F(SampleGameTest, SessionAndNodeFilesAreForALocalSessionOfTraderOne) {
   const std::string node = *dir_.ReadFile("NODE1.DAT");
   EXPECT_NE(node.find("BBSTYPE LOCAL\r\n"), std::string::npos);
   EXPECT_EQ(dir_.ReadFile("TRADER.DAT")->size(), 12 * dl::kTraderRecordSize);
+}
+
+TEST_F(SampleGameTest, RemoteSessionFilePutsTheCallerOnComOne) {
+  ASSERT_EQ(MakeGame(dir_.path(), "--remote"), 0);
+  const std::vector<std::string> lines = InfoLines(*dir_.ReadFile("INFO.1"));
+  ASSERT_EQ(lines.size(), 21u);
+  EXPECT_EQ(lines[16], "1");
+  EXPECT_EQ(lines[17], "1");      // COM1: a caller on the line
+  EXPECT_EQ(lines[18], "38400");  // bits per second
+  EXPECT_NE(dir_.ReadFile("NODE1.DAT")->find("COMPORT 1\r\n"), std::string::npos);
 }
 
 TEST_F(SampleGameTest, SameOptionsWriteTheSameBytes) {

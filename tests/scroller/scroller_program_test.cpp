@@ -8,6 +8,8 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <fstream>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -83,6 +85,41 @@ TEST(ScrollerProgram, ScrollsUntilAKeyThenShowsTheCreditAndEndsWithZero) {
   }
   EXPECT_GT(lit_right, 20);
   EXPECT_EQ(lit_left, 0);
+}
+
+std::string ReadFile(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+// As from a script over ssh: standard input at its end from the start and a DISPLAY left over
+// from another session, which SDL cannot open.
+TEST(ScrollerProgram, AnEndOfInputWaitsForTheSnapshotAndANamedDisplayWithoutAWindowIsSaidOnce) {
+  const std::string program = std::string(TEST_BUILD_DIR) + "/scroller";
+  if (access(program.c_str(), X_OK) != 0) GTEST_SKIP() << "scroller is not built";
+  const std::string base = std::string(::testing::TempDir()) + "stale" + std::to_string(getpid());
+  // Under LeakSanitizer, what libdbus keeps after SDL2 tried the display is no leak of ours.
+  const std::string leaks = std::string("LSAN_OPTIONS=print_suppressions=0:suppressions=") +
+                            TEST_SOURCE_DIR + "/tests/scroller/sdl_leaks.supp ";
+  const std::string command = "env -u WAYLAND_DISPLAY -u SDL_VIDEODRIVER DISPLAY=:97 " + leaks +
+                              std::string("PC_VGA_SNAPSHOT=") + base + ".png " +
+                              "PC_VGA_SNAPSHOT_FRAME=12 timeout 60 " + program + " </dev/null >" +
+                              base + ".out 2>" + base + ".err";
+  const int status = std::system(command.c_str());
+  const std::string out = ReadFile(base + ".out");
+  const std::string err = ReadFile(base + ".err");
+  const bool snapshot_taken = access((base + ".png").c_str(), F_OK) == 0;
+  for (const char* ending : {".png", ".out", ".err"}) std::remove((base + ending).c_str());
+  ASSERT_TRUE(WIFEXITED(status));
+  EXPECT_EQ(WEXITSTATUS(status), 0) << err;
+  EXPECT_EQ(out, std::string(kCreditLine) + "\n");
+  EXPECT_TRUE(snapshot_taken) << err;
+  const std::string said =
+      "scroller: no window opens on DISPLAY=:97; the picture was shown nowhere\n";
+  const size_t at = err.find(said);
+  EXPECT_NE(at, std::string::npos) << err;
+  EXPECT_EQ(err.find(said, at + 1), std::string::npos) << err;
+  EXPECT_EQ(err.find("snapshot"), std::string::npos) << err;
 }
 
 }  // namespace

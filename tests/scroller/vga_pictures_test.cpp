@@ -8,6 +8,7 @@
 
 #include "platform/vga/vga_png.h"
 #include "platform/vga/vga_terminal.h"
+#include "scroller/scroll_lines.h"
 #include "tests/scroller/scroller_machine.h"
 
 namespace dl {
@@ -54,17 +55,20 @@ TEST(VgaPng, AMode13FrameIsWrittenPixelForPixelThroughTheDac) {
   EXPECT_EQ(at(8, 100), (std::vector<int>{0, 0, 0}));
 }
 
-TEST(VgaPng, TheSnapshotPresenterKeepsTheChosenGraphicsFrameOnly) {
+TEST(VgaPng, TheSnapshotKeepsTheFrameDrawnAfterTheChosenWaitForTheRetrace) {
   ScrollerMachine pc;
   const std::string path = TempPath("third.png");
   pc::PngSnapshotPresenter snapshot(path, 3);
   pc.vga.AddPresenter(&snapshot);
-  pc.vga.ShowNow();  // text mode: not counted
+  WaitForRetrace();  // text mode: not counted
   pc.vga.SetMode(pc::video_mode::kGraphics320x200);
   for (int frame = 1; frame <= 4; ++frame) {
+    pc.vga.ShowNow();  // refreshes between the frames count for nothing
+    WaitForRetrace();
     pc.vga.Memory()[0] = static_cast<uint8_t>(frame);  // colours 1-4 of the text set
-    pc.vga.ShowNow();
   }
+  EXPECT_TRUE(snapshot.tried());
+  EXPECT_EQ(snapshot.frames_begun(), 4u);
   const pc::RgbImage image = ReadPng(path);
   std::remove(path.c_str());
   ASSERT_EQ(image.width, 320);

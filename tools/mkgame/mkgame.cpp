@@ -1,4 +1,4 @@
-// mkgame <dir> [--traders N] [--planets N] [--ships N] [--bank-limit N]
+// mkgame <dir> [--traders N] [--planets N] [--ships N] [--bank-limit N] [--remote]
 // Writes a sample host-game directory; the same options always write the same bytes.
 #include <cstdio>
 #include <cstdlib>
@@ -11,7 +11,8 @@ namespace {
 
 int Usage() {
   std::fprintf(stderr,
-               "usage: mkgame <dir> [--traders N] [--planets N] [--ships N] [--bank-limit N]\n");
+               "usage: mkgame <dir> [--traders N] [--planets N] [--ships N] [--bank-limit N] "
+               "[--remote]\n");
   return 2;
 }
 
@@ -29,7 +30,9 @@ int main(int argc, char** argv) {
   for (int i = 1; i < argc; ++i) {
     const std::string_view arg = argv[i];
     long value = 0;
-    if (arg.starts_with("--")) {
+    if (arg == "--remote") {
+      options.remote = true;
+    } else if (arg.starts_with("--")) {
       if (i + 1 >= argc) return Usage();
       const char* text = argv[++i];
       if (arg == "--traders" && ReadCount(text, 1, 1000, value)) {

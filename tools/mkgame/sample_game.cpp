@@ -182,6 +182,11 @@ bool WriteSampleGame(const std::string& directory, const SampleOptions& options,
   if (!open("MERIDUN.DAT", planets)) return false;
   WriteRecords<dl::kPlanetRecordSize>(planets, options.planets, 7000, PlanetName);
 
+  // The host game's program is none of ours: a stand-in, so that the installer finds the directory.
+  std::ofstream program;
+  if (!open("MERIDUN.EXE", program)) return false;
+  program << "MZ";
+
   std::ofstream node;
   if (!open("NODE1.DAT", node)) return false;
   WriteLines(node, {
@@ -202,11 +207,13 @@ bool WriteSampleGame(const std::string& directory, const SampleOptions& options,
   // Lines 1 to 16 are the host game's own; 17 to 21 are player, port, speed, minutes, terminal.
   std::ofstream info;
   if (!open("INFO.1", info)) return false;
+  const char* port = options.remote ? "1" : "0";
+  const char* speed = options.remote ? "38400" : "0";
   WriteLines(info, {"The Sample Dock",
                     "Sample",
                     "Sysop",
-                    "COM0",
-                    "0 BAUD,N,8,1",
+                    options.remote ? "COM1" : "COM0",
+                    options.remote ? "38400 BAUD,N,8,1" : "0 BAUD,N,8,1",
                     "0",
                     "MARK",
                     "TRADER",
@@ -219,12 +226,12 @@ bool WriteSampleGame(const std::string& directory, const SampleOptions& options,
                     "0",
                     "0",
                     "1",
-                    "0",
-                    "0",
+                    port,
+                    speed,
                     "60",
                     "3"});
 
-  const bool ok = traders && game && ships && planets && node && info;
+  const bool ok = traders && game && ships && planets && program && node && info;
   if (!ok) error = "a write failed in " + directory;
   return ok;
 }

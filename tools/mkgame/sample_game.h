@@ -1,5 +1,6 @@
 // A sample host-game directory for demonstrations and tests: traders, game settings, ship
-// models, planets, one node's configuration, a local session file and an empty MAIL folder.
+// models, planets, a stand-in for the host game's program, one node's configuration, a session file
+// (local, or a caller on COM1) and an empty MAIL folder.
 #pragma once
 
 #include <cstdint>
@@ -15,6 +16,7 @@ struct SampleOptions {
   int planets = 10;
   int ships = 8;
   int32_t bank_limit = 10000000;
+  bool remote = false;  // INFO.1 puts the caller on COM1 at 38400 bps instead of the console
 };
 
 // The traders of the sample, in file order. Every byte the host game keeps for itself is

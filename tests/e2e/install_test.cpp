@@ -1,0 +1,62 @@
+// `cmake --install` into a temporary prefix: the programs, their manual pages and the README land
+// in the usual places, and the installed docklog plays a local session on a sample game.
+#include <gtest/gtest.h>
+#include <stdlib.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "tests/e2e/pty_terminal.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+class Installed : public ::testing::Test {
+ protected:
+  Installed() {
+    char pattern[] = "/tmp/docklog-install-XXXXXX";
+    root_ = mkdtemp(pattern);
+  }
+  ~Installed() override {
+    std::error_code ignored;
+    fs::remove_all(root_, ignored);
+  }
+  int Run(const std::string& command) const {
+    return std::system((command + " >" + (root_ / "log").string() + " 2>&1").c_str());
+  }
+  fs::path root_;
+};
+
+TEST_F(Installed, ThePrefixHoldsProgramsPagesAndReadmeAndDocklogPlays) {
+  const fs::path prefix = root_ / "usr";
+  ASSERT_EQ(Run(std::string(TEST_CMAKE_COMMAND) + " --install " + TEST_BUILD_DIR + " --prefix " +
+                prefix.string()),
+            0);
+  const char* const kInstalled[] = {
+      "bin/docklog",
+      "bin/dockcfg",
+      "bin/scroller",
+      "share/man/man6/docklog.6",
+      "share/man/man8/dockcfg.8",
+      "share/man/man6/scroller.6",
+      "share/doc/docklog/README.md",
+  };
+  for (const char* file : kInstalled) EXPECT_TRUE(fs::exists(prefix / file)) << file;
+
+  // NODE1.DAT lies in the game directory, not beside the installed program: PC_PROGRAM_DIR.
+  const fs::path game = root_ / "game";
+  ASSERT_EQ(Run(std::string(TEST_BUILD_DIR) + "/mkgame " + game.string()), 0);
+  e2e::PtyTerminal console(prefix / "bin/docklog", game, {"1", "/L"},
+                           {"PC_PROGRAM_DIR=" + game.string()});
+  ASSERT_TRUE(console.WaitFor("Enter Your Choice:")) << console.Screen();
+  EXPECT_NE(console.Row(25).find("Docklog - Node 1"), std::string::npos) << console.Screen();
+  console.Type("q ");
+  ASSERT_TRUE(console.WaitFor("Goodbye, my friend.")) << console.Screen();
+  EXPECT_EQ(console.WaitExit(), 0);
+}
+
+}  // namespace
