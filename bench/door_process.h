@@ -85,14 +85,24 @@ inline double CpuSeconds(pid_t pid) {
   return ns / 1e9;
 }
 
-// The resident memory of a process, in kilobytes.
-inline long RssKb(pid_t pid) {
+// A number from a process's status file ("VmRSS:", "voluntary_ctxt_switches:").
+inline long StatusField(pid_t pid, const std::string& field) {
   std::ifstream in("/proc/" + std::to_string(pid) + "/status");
   std::string line;
   while (std::getline(in, line)) {
-    if (line.rfind("VmRSS:", 0) == 0) return std::atol(line.c_str() + 6);
+    if (line.rfind(field, 0) == 0) return std::atol(line.c_str() + field.size());
   }
   return 0;
+}
+
+// The resident memory of a process, in kilobytes.
+inline long RssKb(pid_t pid) {
+  return StatusField(pid, "VmRSS:");
+}
+
+// How often a process has gone to sleep so far (each sleep ends in a wake).
+inline long Sleeps(pid_t pid) {
+  return StatusField(pid, "voluntary_ctxt_switches:");
 }
 
 struct Door {

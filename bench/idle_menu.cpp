@@ -112,15 +112,18 @@ int main(int argc, char** argv) {
     const std::unique_ptr<Dosbox> dosbox = Dosbox::Start(game.root());
     sleep(3);  // DOSBox starts up and the program begins to poll
     const double door_before = CpuSeconds(door.pid);
+    const long sleeps_before = Sleeps(door.pid);
     const double box_before = dosbox ? CpuSeconds(dosbox->pid()) : 0.0;
     const auto wall_before = Clock::now();
     sleep(static_cast<unsigned>(seconds));
     const double door_cpu = CpuSeconds(door.pid) - door_before;
+    const long door_sleeps = Sleeps(door.pid) - sleeps_before;
     const double box_cpu = dosbox ? CpuSeconds(dosbox->pid()) - box_before : 0.0;
     const double wall = Ms(Clock::now() - wall_before) / 1000.0;
     std::printf("one door idle at the menu for %.1f s\n", wall);
-    std::printf("  door     %.4f s = %.4f %% of one core  (target <= 0.05 %%)\n", door_cpu,
-                Percent(door_cpu, wall));
+    std::printf(
+        "  door     %.4f s = %.4f %% of one core  (target <= 0.05 %%), %.1f wakes a second\n",
+        door_cpu, Percent(door_cpu, wall), static_cast<double>(door_sleeps) / wall);
     if (dosbox) {
       std::printf("  DOSBox   %.4f s = %.4f %% of one core, polling INT 21h 0Bh\n", box_cpu,
                   Percent(box_cpu, wall));
