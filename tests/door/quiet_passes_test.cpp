@@ -75,7 +75,7 @@ class TimedKeyboard final : public pc::Keyboard {
 
 class SleepingKeyWaitTest : public SysopTest {
  protected:
-  SleepingKeyWaitTest() : scope_(WithTimedKeys()) {
+  SleepingKeyWaitTest() : scope_(host_, keys_) {
     idle_.set_sleeping(true);
     Session().Local = true;
     Multitasking() = MultitaskerFlags{};
@@ -92,13 +92,7 @@ class SleepingKeyWaitTest : public SysopTest {
   TimedKeyboard keys_{clock_, screen_, host_};
 
  private:
-  pc::Machine WithTimedKeys() {
-    pc::Machine machine = pc::TheMachine();
-    machine.keyboard = &keys_;
-    machine.multitasker = &host_;
-    return machine;
-  }
-  pc::MachineScope scope_;
+  HostAndKeyboardScope scope_;
 };
 
 TEST_F(SleepingKeyWaitTest, ShowsEachSecondAsItComesWithTenReleasesInEveryCycle) {
