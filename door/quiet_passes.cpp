@@ -20,9 +20,10 @@ constexpr uint64_t kMsPerHundredth = 10;
 constexpr uint64_t kHundredthsPerSecond = 100;
 constexpr uint64_t kLastSecond = 59;
 
-// When the clock's second changes next: hundredths are rounded down, so this is never early.
+// When the clock's second changes next. Hundredths are rounded down, and a millisecond more
+// covers the moment between the two clocks' reads, so this is not early.
 uint64_t NextSecondMs(const pc::DosTime& time, uint64_t now_ms) {
-  return now_ms + (kHundredthsPerSecond - time.hundredths) * kMsPerHundredth;
+  return now_ms + (kHundredthsPerSecond - time.hundredths) * kMsPerHundredth + 1;
 }
 
 uint64_t NextMinuteMs(const pc::DosTime& time, uint64_t now_ms) {
@@ -73,7 +74,10 @@ int QuietPasses::SleepThrough(int counter, uint8_t noted_minute) {
   if (!pc::idle().SleepUntil(std::min(pass_due, minute_due))) return counter;
   if (quiet < 0) return counter;
   const uint64_t later = clock.MonotonicMs();
-  if (later >= pass_due) return CounterAfter(counter, quiet);
+  // The status line's pass needs the new second itself, however the two clocks stand.
+  const bool due =
+      CounterAfter(counter, quiet) == 0 ? clock.Time().second != shown_second_ : later >= pass_due;
+  if (due) return CounterAfter(counter, quiet);
   // Woken early: the passes the time stands for, but never the one that was not due yet.
   const uint64_t gone =
       std::min<uint64_t>(static_cast<uint64_t>(quiet - 1), (later - now) / kPassMs);

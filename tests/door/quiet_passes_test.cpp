@@ -88,7 +88,8 @@ class SleepingKeyWaitTest : public SysopTest {
                                    static_cast<uint8_t>(second), static_cast<uint8_t>(hundredths)});
   }
 
-  pc::Multitasker host_{pc::MultitaskerKind::kWindows};
+  // Releases really give the processor away: only the test of them has a host that hears them.
+  pc::Multitasker host_{pc::MultitaskerKind::kNone};
   TimedKeyboard keys_{clock_, screen_, host_};
 
  private:
@@ -96,6 +97,7 @@ class SleepingKeyWaitTest : public SysopTest {
 };
 
 TEST_F(SleepingKeyWaitTest, ShowsEachSecondAsItComesWithTenReleasesInEveryCycle) {
+  host_ = pc::Multitasker(pc::MultitaskerKind::kWindows);
   clock_.Set(10, 0, 0, 37);
   keys_.key_at_ms = clock_.MonotonicMs() + 3130;  // at 10:00:03.50
   EXPECT_EQ(WaitRawKey(), 'k');
@@ -119,7 +121,9 @@ TEST_F(SleepingKeyWaitTest, ShowsEachSecondAsItComesWithTenReleasesInEveryCycle)
       {At(10, 0, 1), "59:59", 10}, {At(10, 0, 2), "59:58", 20}, {At(10, 0, 3), "59:57", 30}};
   ASSERT_EQ(changes.size(), std::size(expected));
   for (size_t i = 0; i < changes.size(); ++i) {
-    EXPECT_EQ(changes[i].ms_of_day, expected[i].ms_of_day) << i;
+    // The clock's hundredths are all the wait knows of the time: within one of the whole second.
+    EXPECT_GE(changes[i].ms_of_day, expected[i].ms_of_day) << i;
+    EXPECT_LE(changes[i].ms_of_day, expected[i].ms_of_day + 10) << i;
     EXPECT_EQ(changes[i].status_clock, expected[i].status_clock) << i;
     EXPECT_EQ(changes[i].releases, expected[i].releases) << i;
   }
@@ -131,7 +135,6 @@ TEST_F(SleepingKeyWaitTest, ShowsEachSecondAsItComesWithTenReleasesInEveryCycle)
 }
 
 TEST_F(SleepingKeyWaitTest, WithoutAMultitaskerOnlyTheSecondsWakeIt) {
-  host_ = pc::Multitasker(pc::MultitaskerKind::kNone);
   clock_.Set(10, 0, 0, 50);
   keys_.key_at_ms = clock_.MonotonicMs() + 5000;
   EXPECT_EQ(WaitRawKey(), 'k');
@@ -157,7 +160,7 @@ TEST_F(SleepingKeyWaitTest, InactivityEndsAtTheThirdChangeOfTheMinute) {
       Session().StatusLineOn = status_line_on;
       clock_.Set(10, 0, second, 99);
       EXPECT_EQ(HaltCode([] { WaitRawKey(); }), 0);
-      EXPECT_EQ(pc::MsOfDay(clock_.Time()), At(10, 3, 0)) << second << " " << status_line_on;
+      EXPECT_EQ(Clock(), "10:03:00") << second << " " << status_line_on;
       EXPECT_NE(TakeSent().find("fallen asleep"), std::string::npos);
     }
   }
@@ -167,7 +170,7 @@ TEST_F(SleepingKeyWaitTest, TimeLimitEndsAtTheStatusLineOfTheLastWholeMinute) {
   Session().TimeLeft = 2;
   clock_.Set(10, 0, 0, 20);
   EXPECT_EQ(HaltCode([] { WaitRawKey(); }), 0);
-  EXPECT_EQ(pc::MsOfDay(clock_.Time()), At(10, 1, 0));
+  EXPECT_EQ(Clock(), "10:01:00");
   EXPECT_EQ(TakeSent(), "");
 }
 
