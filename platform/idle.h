@@ -38,9 +38,9 @@ constexpr uint64_t kNeverDue = ~uint64_t{0};
 // Polls that make one pause: a key wait loop reads a few statuses per pass.
 constexpr uint32_t kPollsPerPause = 64;
 
-// Blocks in poll() on every registered input, woken at once by input. A pause sleeps about a
-// millisecond; once the program has found nothing to do for a while (a caller sitting at a
-// prompt), pauses grow to the long sleep, so that a waiting door costs next to nothing.
+// Blocks in poll() on every registered input, woken at once by input. A sleep lasts until its end
+// or the first due time, a second at most. A pause sleeps about a millisecond; once a busy wait has
+// found nothing to do for a while, pauses grow to the long sleep.
 class RealIdle final : public Idle {
  public:
   void Pause() override;
