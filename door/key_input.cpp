@@ -3,6 +3,7 @@
 #include "comm/port_layer.h"
 #include "door/multitasker.h"
 #include "door/output.h"
+#include "door/quiet_passes.h"
 #include "door/session_info.h"
 #include "door/status_line.h"
 #include "door/sysop_keys.h"
@@ -16,9 +17,7 @@ namespace dl {
 
 namespace {
 
-constexpr int kInactivityLimit = 3;     // changes of the clock's minute in one wait
-constexpr int kPassesPerRelease = 100;  // the slice goes back at pass 99 of every hundred
-constexpr int kPassesPerStatusLine = 1000;
+constexpr int kInactivityLimit = 3;  // changes of the clock's minute in one wait
 constexpr uint8_t kCtrlN = 14;
 constexpr uint8_t kDel = 127;             // what VT-family terminals send for their Backspace key
 constexpr uint64_t kSequenceWaitMs = 20;  // lets the rest of an escape sequence arrive
@@ -109,6 +108,7 @@ uint8_t WaitRawKey() {
   InputState& input = DoorInput();
   input.LastKeyRemote = false;
   int passes = 0;
+  QuietPasses quiet;
   for (;;) {
     const uint8_t now = pc::clock().Time().minute;
     if (now != minute) {
@@ -120,7 +120,10 @@ uint8_t WaitRawKey() {
     if (passes % kPassesPerRelease == kPassesPerRelease - 1) ReleaseTimeSlice();
     if (Session().StatusLineOn) {
       ++passes;
-      if (passes == 1) UpdateStatusLine();
+      if (passes == 1) {
+        UpdateStatusLine();
+        quiet.StatusLineDrawn();
+      }
       if (passes > kPassesPerStatusLine) passes = 0;
     }
     uint8_t key = 0;
@@ -138,6 +141,7 @@ uint8_t WaitRawKey() {
       pc::NoteActivity();
       return key;
     }
+    passes = quiet.SleepThrough(passes, minute);
   }
 }
 

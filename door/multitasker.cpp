@@ -88,4 +88,11 @@ void ReleaseTimeSlice() {
   }
 }
 
+bool ReleaseIsHeard() {
+  const MultitaskerFlags& flags = Multitasking();
+  pc::Multitasker* host = Host();
+  if (host == nullptr || host->kind() == pc::MultitaskerKind::kNone) return false;
+  return flags.Desqview ? flags.DesqviewCallsEnabled : flags.Os2 || flags.Windows;
+}
+
 }  // namespace dl

@@ -22,5 +22,8 @@ void DetectMultitasker();
 uint16_t DetectDesqview();
 // Gives the rest of the time slice back to whichever multitasker was found.
 void ReleaseTimeSlice();
+// A release would reach a multitasker that is there: only then must the key wait make each one
+// when it is due (a release that nobody hears changes nothing).
+bool ReleaseIsHeard();
 
 }  // namespace dl

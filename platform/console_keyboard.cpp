@@ -38,6 +38,8 @@ void ConsoleKeyboard::Pump() {
     }
   }
   parser_.Tick(NowMs());
+  // A lone ESC becomes the Esc key when its time runs out, so a sleeping wait must wake for it.
+  if (parser_.Waiting()) DueAt(parser_.TimesOutAt());
 }
 
 bool ConsoleKeyboard::KeyWaiting() {
@@ -50,7 +52,8 @@ bool ConsoleKeyboard::KeyWaiting() {
 KeyEvent ConsoleKeyboard::ReadKey() {
   Pump();
   while (!parser_.HasKey()) {
-    idle().Pause();
+    // Only a key can end this wait: sleep until one comes (or an ESC's time runs out).
+    if (!idle().SleepUntil(kNeverDue)) idle().Pause();
     Pump();
   }
   NoteActivity();

@@ -26,6 +26,8 @@ class KeyParser {
   KeyEvent NextKey();
   // True while an ESC or an unfinished sequence waits for more bytes.
   bool Waiting() const { return state_ != State::kGround; }
+  // When Tick will finish what waits (meaningful while Waiting).
+  uint64_t TimesOutAt() const { return since_ms_ + kEscTimeoutMs; }
 
  private:
   enum class State { kGround, kEsc, kCsi, kCsiBracket, kSs3, kUtf8 };

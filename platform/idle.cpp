@@ -12,23 +12,47 @@
 
 namespace pc {
 
-void RealIdle::Pause() {
+void RealIdle::BeforeWait() {
   polls_ = 0;
-  ++pauses_;
   CheckTermination();
-  std::vector<pollfd> fds;
-  fds.reserve(wake_fds_.size());
-  for (int fd : wake_fds_) fds.push_back(pollfd{fd, POLLIN, 0});
   // The local screen is brought up to date, and the caller gets what was sent, whenever the
   // program waits.
   if (TextScreen* screen = TheMachine().screen) screen->Present();
   if (SerialBoard* board = TheMachine().serial) board->FlushLines();
-  int sleep_ms = quiet_pauses_ < kShortPauses ? 1 : long_sleep_ms_;
-  if (quiet_pauses_ < kShortPauses) ++quiet_pauses_;
-  if (poll(fds.data(), fds.size(), sleep_ms) > 0) quiet_pauses_ = 0;
+}
+
+bool RealIdle::Block(int timeout_ms) {
+  std::vector<pollfd> fds;
+  fds.reserve(wake_fds_.size());
+  for (int fd : wake_fds_) fds.push_back(pollfd{fd, POLLIN, 0});
+  const bool woken = poll(fds.data(), fds.size(), timeout_ms) > 0;
   CheckTermination();
   // The serial lines are read while the program waits, as the UART would receive them.
   if (SerialBoard* board = TheMachine().serial) board->Poll();
+  return woken;
+}
+
+void RealIdle::Pause() {
+  ++pauses_;
+  BeforeWait();
+  int sleep_ms = quiet_pauses_ < kShortPauses ? 1 : long_sleep_ms_;
+  if (quiet_pauses_ < kShortPauses) ++quiet_pauses_;
+  if (Block(sleep_ms)) quiet_pauses_ = 0;
+}
+
+bool RealIdle::SleepUntil(uint64_t until_ms) {
+  BeforeWait();
+  // Input that a line has read ahead of the UART shows on no descriptor: it moves in first, and
+  // then there is no sleeping.
+  const uint64_t activity = activity_;
+  if (SerialBoard* board = TheMachine().serial) board->Poll();
+  const uint64_t now = clock().MonotonicMs();
+  const uint64_t end = std::min({until_ms, due_ms_, now + kLongestSleepMs});
+  due_ms_ = kNeverDue;
+  if (activity_ != activity || end <= now) return true;
+  ++sleeps_;
+  if (Block(static_cast<int>(end - now))) ++input_wakes_;
+  return true;
 }
 
 void RealIdle::NotePoll() {
@@ -54,6 +78,21 @@ void FakeIdle::Pause() {
   if (SerialBoard* board = TheMachine().serial) board->Poll();
 }
 
+bool FakeIdle::SleepUntil(uint64_t until_ms) {
+  if (!sleeping_) return false;
+  CheckTermination();
+  if (SerialBoard* board = TheMachine().serial) board->FlushLines();
+  const uint64_t now = clock_.MonotonicMs();
+  const uint64_t end = std::min({until_ms, due_ms_, now + kLongestSleepMs});
+  due_ms_ = kNeverDue;
+  if (end > now) {
+    ++sleeps_;
+    clock_.AdvanceMs(end - now);
+  }
+  if (SerialBoard* board = TheMachine().serial) board->Poll();
+  return true;
+}
+
 void FakeIdle::NotePoll() {
   if (++polls_ >= kPollsPerPause) Pause();
 }
@@ -64,6 +103,10 @@ void NotePoll() {
 
 void NoteActivity() {
   if (Idle* idle = TheMachine().idle) idle->NoteActivity();
+}
+
+void DueAt(uint64_t ms) {
+  if (Idle* idle = TheMachine().idle) idle->DueAt(ms);
 }
 
 }  // namespace pc

@@ -23,6 +23,7 @@
 #include "platform/keyboard.h"
 #include "platform/line_backend.h"
 #include "platform/machine.h"
+#include "platform/multitasker.h"
 #include "platform/serial_lines.h"
 #include "platform/text_screen_memory.h"
 
@@ -120,6 +121,22 @@ class DoorIoTest : public ::testing::Test {
     machine.keyboard = &keyboard_;
     machine.screen = &screen_;
     machine.fossil = &fossil_;
+    return machine;
+  }
+  pc::MachineScope scope_;
+};
+
+// The machine a fixture has set up, with a multitasker and another keyboard in it.
+class HostAndKeyboardScope {
+ public:
+  HostAndKeyboardScope(pc::Multitasker& host, pc::Keyboard& keyboard)
+      : scope_(With(host, keyboard)) {}
+
+ private:
+  static pc::Machine With(pc::Multitasker& host, pc::Keyboard& keyboard) {
+    pc::Machine machine = pc::TheMachine();
+    machine.multitasker = &host;
+    machine.keyboard = &keyboard;
     return machine;
   }
   pc::MachineScope scope_;

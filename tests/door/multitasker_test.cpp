@@ -123,7 +123,7 @@ class LateKeyboard final : public pc::Keyboard {
 // The key wait gives the slice back at pass 99 of every hundred while nothing comes.
 class KeyWaitReleaseTest : public DoorIoTest {
  protected:
-  KeyWaitReleaseTest() : scope_(WithHost()) {
+  KeyWaitReleaseTest() : scope_(host_, late_) {
     Session().Local = true;
     Session().StatusLineOn = true;
     Multitasking() = MultitaskerFlags{};
@@ -135,13 +135,7 @@ class KeyWaitReleaseTest : public DoorIoTest {
   LateKeyboard late_{clock_};
 
  private:
-  pc::Machine WithHost() {
-    pc::Machine machine = pc::TheMachine();
-    machine.multitasker = &host_;
-    machine.keyboard = &late_;
-    return machine;
-  }
-  pc::MachineScope scope_;
+  HostAndKeyboardScope scope_;
 };
 
 TEST_F(KeyWaitReleaseTest, TenReleasesInEveryThousandPassesAndNoneInTheFirst99) {

@@ -1,0 +1,170 @@
+// The real docklog program for the benchmarks: a game directory by mkgame whose nodes are remote
+// callers on COM1, a door process whose line is one end of a socket pair the benchmark holds, and
+// what a process has cost the machine so far.
+#pragma once
+
+#include <fcntl.h>
+#include <poll.h>
+#include <signal.h>
+#include <sys/socket.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <vector>
+
+namespace bench {
+
+namespace fs = std::filesystem;
+using Clock = std::chrono::steady_clock;
+
+inline double Ms(Clock::duration d) {
+  return std::chrono::duration<double, std::milli>(d).count();
+}
+
+inline std::string ReadFile(const fs::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  return std::string((std::istreambuf_iterator<char>(in)), {});
+}
+
+// A game of the given traders and planets whose nodes 1..nodes are remote callers on COM1, each
+// with an hour left; the player of node 1 can pay the fee for a new name. Removed afterwards.
+class Game {
+ public:
+  Game(int traders, int planets, int nodes = 1) {
+    char pattern[] = "/tmp/docklog-bench-XXXXXX";
+    root_ = mkdtemp(pattern);
+    path_ = root_ / "game";
+    const std::string command = std::string(BENCH_BUILD_DIR) + "/mkgame " + path_.string() +
+                                " --traders " + std::to_string(traders) + " --planets " +
+                                std::to_string(planets) + " >/dev/null";
+    if (std::system(command.c_str()) != 0) {
+      std::fprintf(stderr, "mkgame failed\n");
+      std::exit(1);
+    }
+    const std::string info = ReadFile(path_ / "INFO.1");
+    size_t at = 0;
+    for (int line = 0; line < 16; ++line) at = info.find("\r\n", at) + 2;
+    const std::string node_config = ReadFile(path_ / "NODE1.DAT");
+    for (int n = 1; n <= nodes; ++n) {
+      std::ofstream(path_ / ("INFO." + std::to_string(n)), std::ios::binary)
+          << info.substr(0, at) << n << "\r\n1\r\n38400\r\n60\r\n3\r\n";
+      if (n > 1) std::ofstream(path_ / ("NODE" + std::to_string(n) + ".DAT")) << node_config;
+    }
+    // 1,000,000 Space Bucks at offset 424 of the first record.
+    std::fstream file(path_ / "TRADER.DAT", std::ios::binary | std::ios::in | std::ios::out);
+    file.seekp(424);
+    const char bucks[4] = {0x40, 0x42, 0x0F, 0x00};
+    file.write(bucks, 4);
+  }
+  ~Game() {
+    std::error_code ignored;
+    fs::remove_all(root_, ignored);
+  }
+  const fs::path& path() const { return path_; }
+  const fs::path& root() const { return root_; }
+
+ private:
+  fs::path root_;
+  fs::path path_;
+};
+
+// Processor time a process has used so far, in seconds, to the nanosecond (the scheduler's own
+// count, not the 10 ms ticks of utime and stime).
+inline double CpuSeconds(pid_t pid) {
+  std::ifstream in("/proc/" + std::to_string(pid) + "/schedstat");
+  double ns = 0;
+  in >> ns;
+  return ns / 1e9;
+}
+
+// A number from a process's status file ("VmRSS:", "voluntary_ctxt_switches:").
+inline long StatusField(pid_t pid, const std::string& field) {
+  std::ifstream in("/proc/" + std::to_string(pid) + "/status");
+  std::string line;
+  while (std::getline(in, line)) {
+    if (line.rfind(field, 0) == 0) return std::atol(line.c_str() + field.size());
+  }
+  return 0;
+}
+
+// The resident memory of a process, in kilobytes.
+inline long RssKb(pid_t pid) {
+  return StatusField(pid, "VmRSS:");
+}
+
+// How often a process has gone to sleep so far (each sleep ends in a wake).
+inline long Sleeps(pid_t pid) {
+  return StatusField(pid, "voluntary_ctxt_switches:");
+}
+
+struct Door {
+  pid_t pid = -1;
+  int socket = -1;
+  std::string received;
+
+  Door(const fs::path& game, int node = 1) {
+    int pair[2];
+    socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, pair);
+    pid = fork();
+    if (pid == 0) {
+      fcntl(pair[1], F_SETFD, 0);
+      const int null = open("/dev/null", O_RDWR);
+      dup2(null, 0);
+      dup2(null, 1);
+      if (chdir(game.c_str()) != 0) _exit(127);
+      const std::string line = "fd:" + std::to_string(pair[1]);
+      setenv("PC_COM1", line.c_str(), 1);
+      setenv("PC_CONSOLE", "none", 1);
+      setenv("PC_PROGRAM_DIR", game.c_str(), 1);
+      std::string program = std::string(BENCH_BUILD_DIR) + "/docklog";
+      std::string node_text = std::to_string(node);
+      char* argv[] = {program.data(), node_text.data(), nullptr};
+      execv(program.c_str(), argv);
+      _exit(127);
+    }
+    close(pair[1]);
+    socket = pair[0];
+  }
+  ~Door() {
+    close(socket);
+    kill(pid, SIGKILL);
+    waitpid(pid, nullptr, 0);
+  }
+  Door(const Door&) = delete;
+  Door& operator=(const Door&) = delete;
+
+  // Reads until the text has arrived (after `from`) or the time is up.
+  bool WaitFor(const std::string& text, size_t from = 0, int ms = 10000) {
+    const auto end = Clock::now() + std::chrono::milliseconds(ms);
+    while (received.find(text, from) == std::string::npos) {
+      if (Clock::now() >= end) return false;
+      pollfd p{socket, POLLIN, 0};
+      if (poll(&p, 1, 5) > 0) {
+        char buffer[4096];
+        const ssize_t n = read(socket, buffer, sizeof buffer);
+        if (n <= 0) return false;
+        received.append(buffer, static_cast<size_t>(n));
+      }
+    }
+    return true;
+  }
+  bool AtMenu() { return WaitFor("ter Your Choice: "); }
+  void Send(const std::string& keys) {
+    if (send(socket, keys.data(), keys.size(), MSG_NOSIGNAL) < 0) std::perror("send");
+  }
+};
+
+inline double Percentile(std::vector<double> values, double share) {
+  std::sort(values.begin(), values.end());
+  return values[std::min(values.size() - 1, static_cast<size_t>(share * values.size()))];
+}
+
+}  // namespace bench
