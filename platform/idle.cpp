@@ -47,7 +47,10 @@ bool RealIdle::SleepUntil(uint64_t until_ms) {
   const uint64_t activity = activity_;
   if (SerialBoard* board = TheMachine().serial) board->Poll();
   const uint64_t now = clock().MonotonicMs();
-  const uint64_t end = std::min({until_ms, due_ms_, now + kLongestSleepMs});
+  uint64_t end = std::min({until_ms, due_ms_, now + kLongestSleepMs});
+  if (SerialBoard* board = TheMachine().serial; board != nullptr && board->OutputWaiting()) {
+    end = std::min(end, now + kOutputWaitingSleepMs);
+  }
   due_ms_ = kNeverDue;
   if (activity_ != activity || end <= now) return true;
   ++sleeps_;

@@ -80,6 +80,8 @@ class RealIdle final : public Idle {
 // The longest sleep: a carrier that shows only on a modem's status lines, and a termination
 // signal that came just before the sleep began, are noticed within this.
 constexpr uint64_t kLongestSleepMs = 1000;
+// A sleep while a caller has not yet taken what was sent comes back this soon to send more.
+constexpr uint64_t kOutputWaitingSleepMs = 5;
 
 // Quiet pauses of a millisecond before the pauses grow long.
 constexpr uint32_t kShortPauses = 50;

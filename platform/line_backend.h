@@ -32,6 +32,8 @@ class LineBackend {
   // bytes the program sends between two waits into one write; the platform flushes whenever
   // the program waits.
   virtual void Flush() {}
+  // Bytes wait that the other end has not taken yet: a wait must come back for them soon.
+  virtual bool OutputWaiting() const { return false; }
 
   void WriteByte(uint8_t byte) { Write(&byte, 1); }
 };

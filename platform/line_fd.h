@@ -40,6 +40,7 @@ class FdLine : public LineBackend {
   // At the end: waits for the other end to take the rest, while it takes any of it.
   void Drain();
   size_t pending() const { return out_.size() - out_head_; }
+  bool OutputWaiting() const override { return !closed_ && pending() > 0; }
   void set_stall_ms(uint32_t ms) { stall_ms_ = ms; }
 
  protected:

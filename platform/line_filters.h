@@ -35,6 +35,7 @@ class TelnetLine final : public LineBackend {
   int WakeFd() const override { return inner_->WakeFd(); }
   void SetSpeed(uint32_t bps) override { inner_->SetSpeed(bps); }
   void Flush() override { inner_->Flush(); }
+  bool OutputWaiting() const override { return inner_->OutputWaiting(); }
 
  private:
   enum class State { kData, kCommand, kOption, kSub, kSubCommand, kAfterCr };
@@ -57,6 +58,7 @@ class Utf8Line final : public LineBackend {
   int WakeFd() const override { return inner_->WakeFd(); }
   void SetSpeed(uint32_t bps) override { inner_->SetSpeed(bps); }
   void Flush() override { inner_->Flush(); }
+  bool OutputWaiting() const override { return inner_->OutputWaiting(); }
 
  private:
   std::unique_ptr<LineBackend> inner_;

@@ -55,6 +55,7 @@ class SerialBoard {
   void Poll();
   // Sends what the lines have gathered of the program's output (done whenever it waits).
   void FlushLines();
+  bool OutputWaiting() const { return lines_.OutputWaiting(); }
   // A wait loop's pass: delivers what is pending, and when nothing was, notes an idle poll.
   void WaitForInterrupt();
 

@@ -33,4 +33,11 @@ void SerialLines::FlushAll() {
   }
 }
 
+bool SerialLines::OutputWaiting() const {
+  for (const LineBackend* line : lines_) {
+    if (line != nullptr && line->OutputWaiting()) return true;
+  }
+  return false;
+}
+
 }  // namespace pc

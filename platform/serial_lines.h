@@ -32,6 +32,8 @@ class SerialLines {
   LineBackend* open_line(int port) const;
   // Sends what every open line has gathered.
   void FlushAll();
+  // Some open line still holds bytes its other end has not taken.
+  bool OutputWaiting() const;
 
  private:
   Factory factory_;

@@ -80,8 +80,10 @@ bool QuitThroughPrompts(RemoteDoor& door) {
       {"Name: ", "\r"},
       {"Trader not found.", " "},
   };
-  // An unfinished telnet command or subnegotiation is closed first.
-  door.Send("\xff\xf0");
+  // An unfinished telnet command or subnegotiation is closed first: IAC SE twice, since the
+  // noise may have left a subnegotiation just after an IAC, where the first IAC is data.
+  constexpr std::string_view kCloseTelnet = "\xff\xf0\xff\xf0";
+  door.Send(kCloseTelnet);
   const auto end = Clock::now() + std::chrono::seconds(40);
   size_t answered_at = std::string::npos;
   size_t seen_size = 0;
@@ -110,6 +112,7 @@ bool QuitThroughPrompts(RemoteDoor& door) {
     // the keys may have closed an escape sequence the noise left open instead.
     const bool quiet = Clock::now() - quiet_since > std::chrono::milliseconds(1500);
     if (answer != nullptr && (last != answered_at || quiet)) {
+      if (quiet) door.Send(kCloseTelnet);
       door.Send(answer->keys);
       answered_at = last;
       quiet_since = Clock::now();
