@@ -6,13 +6,11 @@
 #include <string_view>
 
 #include "platform/dos.h"
+#include "util/runtime_errors.h"
 
 namespace dl {
 
-// A record that could not be read or written whole, as the run-time library reports it.
-constexpr uint16_t kDiskReadError = 100;
-constexpr uint16_t kDiskWriteError = 101;
-
+// A record that could not be read or written whole answers kDiskReadError or kDiskWriteError.
 // Opens the file with the current open mode (set by SetShareMode just before).
 uint16_t OpenRecordFile(std::string_view name, pc::DosHandle& handle);
 

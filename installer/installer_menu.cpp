@@ -103,7 +103,7 @@ void AppendEntry(const std::string& list, const std::string& backup, const IgmLi
   uint16_t result = ReadWholeFile(list, bytes);
   if (result == pc::dos_error::kOk && SplitIgmList(bytes).lines.back() == entry) return;
   if (result == pc::dos_error::kOk) result = LastDosError();
-  if (result == pc::dos_error::kOk) result = kWriteFault;
+  if (result == pc::dos_error::kOk) result = pc::dos_error::kWriteFault;
   InstallerFailure("add the IGM to", list, result, "");
 }
 
