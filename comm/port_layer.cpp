@@ -2,16 +2,34 @@
 
 #include "comm/fossil.h"
 #include "comm/uart_driver.h"
-#include "door/session_info.h"
 #include "platform/halt.h"
 
 namespace dl {
 
 namespace {
+
+PortSettings*& SettingsPointer() {
+  static PortSettings own;
+  static PortSettings* in_use = &own;
+  return in_use;
+}
+
+PortSettings& Settings() {
+  return *SettingsPointer();
+}
+
 bool UsingFossil() {
   return PortLayer().driver == PortDriver::kFossil;
 }
 }  // namespace
+
+void UsePortSettings(PortSettings& settings) {
+  SettingsPointer() = &settings;
+}
+
+PortSettings& PortSettingsInUse() {
+  return Settings();
+}
 
 PortLayerState& PortLayer() {
   static PortLayerState state;
@@ -35,7 +53,7 @@ bool OpenPort(uint8_t port) {
   PortLayerState& layer = PortLayer();
   layer.current_port = port;
   if (UsingFossil()) {
-    if (Session().FossilPreset) {
+    if (Settings().FossilPreset) {
       // The BBS left the FOSSIL set up for this port: nothing is said to it.
       FossilPortIndex() = static_cast<uint16_t>(port - 1);
       layer.open_result = true;
@@ -53,7 +71,7 @@ bool OpenPort(uint8_t port) {
 
 void SetPortSpeed(int32_t bps) {
   if (UsingFossil()) {
-    if (!Session().FossilPreset) FossilSetSpeed(bps);
+    if (!Settings().FossilPreset) FossilSetSpeed(bps);
   } else {
     UartSetLine(PortLayer().current_port, bps, 8, 'N', 1);
   }
@@ -109,7 +127,7 @@ void ClosePort(uint8_t port) {
 }
 
 void GetDefaultPorts() {
-  SessionInfo& session = Session();
+  PortSettings& session = Settings();
   for (size_t i = 0; i < kDefaultPortTable.size(); ++i) {
     session.PortBase[i] = kDefaultPortTable[i].base;
     session.PortIrq[i] = kDefaultPortTable[i].irq;
@@ -117,14 +135,14 @@ void GetDefaultPorts() {
 }
 
 void SetDriverPorts() {
-  const SessionInfo& session = Session();
+  const PortSettings& session = Settings();
   for (size_t i = 0; i < UartPortTable().size(); ++i) {
     UartPortTable()[i] = UartPortEntry{session.PortBase[i], session.PortIrq[i]};
   }
 }
 
 void SendRemote(std::string_view text) {
-  if (Session().Local) return;
+  if (Settings().Local) return;
   for (char c : text) SendByte(static_cast<uint8_t>(c));
 }
 
@@ -135,7 +153,7 @@ bool RemoteKey(uint8_t& key) {
 }
 
 void ShutdownPort() {
-  SessionInfo& session = Session();
+  PortSettings& session = Settings();
   if (session.PortOpened) DrainOutput();
   if (!session.FossilPreset) ClosePort(session.ComPort);
   session.PortOpened = false;
