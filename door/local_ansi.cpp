@@ -1,7 +1,9 @@
 #include "door/local_ansi.h"
 
+#include "door/text_colour.h"
 #include "platform/machine.h"
 #include "platform/text_screen.h"
+#include "util/colour_codes.h"
 
 namespace dl {
 
@@ -12,57 +14,19 @@ constexpr char kTab = 9;
 constexpr char kEsc = 27;
 constexpr char kCarriageReturn = 13;
 constexpr char kLineFeed = 10;
-constexpr char kBacktick = '`';
 
 constexpr uint8_t kNormalColour[8] = {0, 4, 2, 6, 1, 5, 3, 7};
 constexpr uint8_t kBrightColour[8] = {8, 12, 10, 14, 9, 13, 11, 15};
 constexpr int kBlinking = 128;
 constexpr int kTabWidth = 8;
 
-constexpr uint8_t kAttrBackground = 0x70;
-constexpr uint8_t kAttrForeground = 0x0F;
-constexpr uint8_t kAttrBlink = 0x80;
-
 AnsiState echo_state;
 AnsiState screen_state;
 
-// The CRT unit's TextColor: above 15 means the colour blinking.
-void SetTextColour(int colour) {
-  uint8_t attr = pc::screen().TextAttr() & kAttrBackground;
-  attr |= static_cast<uint8_t>(colour & kAttrForeground);
-  if (colour > 15) attr |= kAttrBlink;
-  pc::screen().SetTextAttr(attr);
-}
-
-// The CRT unit's TextBackground: three bits, the blink bit kept.
-void SetBackground(int colour) {
-  const uint8_t attr = pc::screen().TextAttr() & (kAttrBlink | kAttrForeground);
-  pc::screen().SetTextAttr(static_cast<uint8_t>(attr | ((colour & 7) << 4)));
-}
-
-// The text colour of a local colour code character, -1 when it is none.
+// The colour of a code on the local screen: the table but for the codes it lacks.
 int LocalColourOf(char code) {
-  if (code >= '1' && code <= '9') return code - '0';
-  switch (code) {
-    case '*':
-      return 0;
-    case '0':
-      return 10;
-    case '!':
-      return 11;
-    case '@':
-      return 12;
-    case '#':
-      return 13;
-    case '$':
-      return 14;
-    case '%':
-      return 15;
-    case 'b':
-      return 20;  // red, blinking
-    default:
-      return -1;
-  }
+  if (kCodesTheLocalScreenLacks.find(code) != std::string_view::npos) return -1;
+  return ColourOfCode(code);
 }
 
 void ClearWindow() {
@@ -141,25 +105,25 @@ void MoveBy(int dx, int dy) {
 void CloseAttributeSequence(AnsiState& state) {
   if (state.reset_seen) {
     if (!state.foreground_given && !state.background_given) {
-      SetTextColour(7);
-      SetBackground(0);
+      TextColour(7);
+      TextBackground(0);
       state.colour_index = 7;
     }
     if (!state.foreground_given && state.background_given) {
-      SetTextColour(7);
+      TextColour(7);
       state.colour_index = 7;
     }
     // These read the colour index as the two rules above left it.
     const int now = state.colour_index & 7;
-    if (state.bold && !state.foreground_given) SetTextColour(kBrightColour[now]);
-    if (state.blink && !state.foreground_given) SetTextColour(kNormalColour[now] + kBlinking);
+    if (state.bold && !state.foreground_given) TextColour(kBrightColour[now]);
+    if (state.blink && !state.foreground_given) TextColour(kNormalColour[now] + kBlinking);
     if (state.blink && state.bold && !state.foreground_given) {
-      SetTextColour(kBrightColour[now] + kBlinking);
+      TextColour(kBrightColour[now] + kBlinking);
     }
-    if (state.foreground_given && !state.background_given) SetBackground(0);
+    if (state.foreground_given && !state.background_given) TextBackground(0);
   }
-  if (!state.any_attribute) SetTextColour(kBrightColour[state.colour_index & 7]);
-  if (state.bold && !state.foreground_given) SetTextColour(kBrightColour[state.colour_index & 7]);
+  if (!state.any_attribute) TextColour(kBrightColour[state.colour_index & 7]);
+  if (state.bold && !state.foreground_given) TextColour(kBrightColour[state.colour_index & 7]);
   state.reset_seen = false;
   state.any_attribute = false;
   state.foreground_given = false;
@@ -186,14 +150,14 @@ void AnsiWrite(AnsiState& state, std::string_view text, bool colour_codes) {
     } else if (c == kEsc) {
       state.in_sequence = true;
       state.just_after_esc = true;
-    } else if (colour_codes && c == kBacktick) {
+    } else if (colour_codes && c == kCodeMark) {
       if (i + 1 >= text.size()) continue;
       const char code = text[++i];
       switch (code) {
-        case 'r':
+        case kBackgroundCode:
           if (i + 1 < text.size()) {
             const char digit = text[++i];
-            if (digit >= '0' && digit <= '8') SetBackground(digit - '0');
+            if (digit >= '0' && digit <= kLastLocalBackgroundDigit) TextBackground(digit - '0');
           }
           break;
         case 'c':
@@ -207,7 +171,7 @@ void AnsiWrite(AnsiState& state, std::string_view text, bool colour_codes) {
           LineEnd();
           break;
         default:
-          if (const int colour = LocalColourOf(code); colour >= 0) SetTextColour(colour);
+          if (const int colour = LocalColourOf(code); colour >= 0) TextColour(colour);
           break;
       }
     } else if (state.in_sequence) {
@@ -307,11 +271,11 @@ void ApplyAttribute(AnsiState& state, int p) {
   } else if (p >= 30 && p <= 37) {
     state.colour_index = static_cast<uint16_t>(p - 30);
     const int colour = state.bold ? kBrightColour[p - 30] : kNormalColour[p - 30];
-    SetTextColour(colour + (state.blink ? kBlinking : 0));
+    TextColour(colour + (state.blink ? kBlinking : 0));
     state.foreground_given = true;
     state.any_attribute = true;
   } else if (p >= 40 && p <= 47) {
-    SetBackground(kNormalColour[p - 40]);
+    TextBackground(kNormalColour[p - 40]);
     state.background_given = true;
     state.any_attribute = true;
   }

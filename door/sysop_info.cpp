@@ -11,6 +11,7 @@
 #include "door/session_info.h"
 #include "door/setup_error.h"
 #include "door/status_line.h"
+#include "door/text_colour.h"
 #include "platform/keyboard.h"
 #include "platform/machine.h"
 #include "platform/text_screen.h"
@@ -88,8 +89,7 @@ void SystemInfoWindow() {
 }
 
 void LocalMorePrompt() {
-  pc::TextScreen& screen = pc::screen();
-  screen.SetTextAttr(static_cast<uint8_t>((screen.TextAttr() & 0x70) | kPromptColour));
+  TextColour(kPromptColour);
   const std::string_view prompt = "  `![`9MORE`!]";
   ScreenWrite(prompt);
   const size_t n = StripCodes(prompt).size();
