@@ -27,10 +27,6 @@ void UsePortSettings(PortSettings& settings) {
   SettingsPointer() = &settings;
 }
 
-PortSettings& PortSettingsInUse() {
-  return Settings();
-}
-
 PortLayerState& PortLayer() {
   static PortLayerState state;
   return state;
@@ -127,17 +123,17 @@ void ClosePort(uint8_t port) {
 }
 
 void GetDefaultPorts() {
-  PortSettings& session = Settings();
+  PortSettings& settings = Settings();
   for (size_t i = 0; i < kDefaultPortTable.size(); ++i) {
-    session.PortBase[i] = kDefaultPortTable[i].base;
-    session.PortIrq[i] = kDefaultPortTable[i].irq;
+    settings.PortBase[i] = kDefaultPortTable[i].base;
+    settings.PortIrq[i] = kDefaultPortTable[i].irq;
   }
 }
 
 void SetDriverPorts() {
-  const PortSettings& session = Settings();
+  const PortSettings& settings = Settings();
   for (size_t i = 0; i < UartPortTable().size(); ++i) {
-    UartPortTable()[i] = UartPortEntry{session.PortBase[i], session.PortIrq[i]};
+    UartPortTable()[i] = UartPortEntry{settings.PortBase[i], settings.PortIrq[i]};
   }
 }
 
@@ -153,10 +149,10 @@ bool RemoteKey(uint8_t& key) {
 }
 
 void ShutdownPort() {
-  PortSettings& session = Settings();
-  if (session.PortOpened) DrainOutput();
-  if (!session.FossilPreset) ClosePort(session.ComPort);
-  session.PortOpened = false;
+  PortSettings& settings = Settings();
+  if (settings.PortOpened) DrainOutput();
+  if (!settings.FossilPreset) ClosePort(settings.ComPort);
+  settings.PortOpened = false;
 }
 
 }  // namespace dl

@@ -13,7 +13,6 @@ namespace dl {
 // The settings the layer works with. The door hands over its session record, whose port
 // fields these are; until then the layer has settings of its own, as at load.
 void UsePortSettings(PortSettings& settings);
-PortSettings& PortSettingsInUse();
 
 enum class PortDriver { kFossil, kInternal };
 
