@@ -33,7 +33,10 @@ void Report(const char* what, size_t bytes, double seconds) {
 }
 
 struct Rig {
-  Rig(pc::LineBackend& line, bool real_idle) : idle(clock), board(lines), fossil(lines, true) {
+  Rig(pc::LineBackend& line, bool real_idle)
+      : idle(clock),
+        board(lines, real_idle ? static_cast<pc::Clock&>(real_clock) : clock),
+        fossil(lines, true) {
     lines.Attach(1, &line);
     machine.clock = real_idle ? static_cast<pc::Clock*>(&real_clock) : &clock;
     machine.idle = real_idle ? static_cast<pc::Idle*>(&real) : &idle;

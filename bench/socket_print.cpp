@@ -55,7 +55,7 @@ void Run(const char* what, bool fossil) {
   pc::SerialLines lines;
   pc::FdLine line(pair[0], pair[0], false);
   lines.Attach(1, &line);
-  pc::SerialBoard board(lines);
+  pc::SerialBoard board(lines, clock);
   pc::FossilService fossil_service(lines, true);
   pc::Machine machine;
   machine.clock = &clock;

@@ -2,16 +2,30 @@
 
 #include "comm/fossil.h"
 #include "comm/uart_driver.h"
-#include "door/session_info.h"
 #include "platform/halt.h"
 
 namespace dl {
 
 namespace {
+
+PortSettings*& SettingsPointer() {
+  static PortSettings own;
+  static PortSettings* in_use = &own;
+  return in_use;
+}
+
+PortSettings& Settings() {
+  return *SettingsPointer();
+}
+
 bool UsingFossil() {
   return PortLayer().driver == PortDriver::kFossil;
 }
 }  // namespace
+
+void UsePortSettings(PortSettings& settings) {
+  SettingsPointer() = &settings;
+}
 
 PortLayerState& PortLayer() {
   static PortLayerState state;
@@ -35,7 +49,7 @@ bool OpenPort(uint8_t port) {
   PortLayerState& layer = PortLayer();
   layer.current_port = port;
   if (UsingFossil()) {
-    if (Session().FossilPreset) {
+    if (Settings().FossilPreset) {
       // The BBS left the FOSSIL set up for this port: nothing is said to it.
       FossilPortIndex() = static_cast<uint16_t>(port - 1);
       layer.open_result = true;
@@ -53,7 +67,7 @@ bool OpenPort(uint8_t port) {
 
 void SetPortSpeed(int32_t bps) {
   if (UsingFossil()) {
-    if (!Session().FossilPreset) FossilSetSpeed(bps);
+    if (!Settings().FossilPreset) FossilSetSpeed(bps);
   } else {
     UartSetLine(PortLayer().current_port, bps, 8, 'N', 1);
   }
@@ -109,22 +123,22 @@ void ClosePort(uint8_t port) {
 }
 
 void GetDefaultPorts() {
-  SessionInfo& session = Session();
+  PortSettings& settings = Settings();
   for (size_t i = 0; i < kDefaultPortTable.size(); ++i) {
-    session.PortBase[i] = kDefaultPortTable[i].base;
-    session.PortIrq[i] = kDefaultPortTable[i].irq;
+    settings.PortBase[i] = kDefaultPortTable[i].base;
+    settings.PortIrq[i] = kDefaultPortTable[i].irq;
   }
 }
 
 void SetDriverPorts() {
-  const SessionInfo& session = Session();
+  const PortSettings& settings = Settings();
   for (size_t i = 0; i < UartPortTable().size(); ++i) {
-    UartPortTable()[i] = UartPortEntry{session.PortBase[i], session.PortIrq[i]};
+    UartPortTable()[i] = UartPortEntry{settings.PortBase[i], settings.PortIrq[i]};
   }
 }
 
 void SendRemote(std::string_view text) {
-  if (Session().Local) return;
+  if (Settings().Local) return;
   for (char c : text) SendByte(static_cast<uint8_t>(c));
 }
 
@@ -135,10 +149,10 @@ bool RemoteKey(uint8_t& key) {
 }
 
 void ShutdownPort() {
-  SessionInfo& session = Session();
-  if (session.PortOpened) DrainOutput();
-  if (!session.FossilPreset) ClosePort(session.ComPort);
-  session.PortOpened = false;
+  PortSettings& settings = Settings();
+  if (settings.PortOpened) DrainOutput();
+  if (!settings.FossilPreset) ClosePort(settings.ComPort);
+  settings.PortOpened = false;
 }
 
 }  // namespace dl

@@ -6,7 +6,13 @@
 #include <cstdint>
 #include <string_view>
 
+#include "comm/port_settings.h"
+
 namespace dl {
+
+// The settings the layer works with. The door hands over its session record, whose port
+// fields these are; until then the layer has settings of its own, as at load.
+void UsePortSettings(PortSettings& settings);
 
 enum class PortDriver { kFossil, kInternal };
 
@@ -40,9 +46,9 @@ bool ByteWaiting();
 void DrainOutput();
 void ClosePort(uint8_t port);
 
-// PortBase and PortIrq of the session get the default table.
+// PortBase and PortIrq of the settings get the default table.
 void GetDefaultPorts();
-// The internal driver takes PortBase and PortIrq of the session.
+// The internal driver takes PortBase and PortIrq of the settings.
 void SetDriverPorts();
 
 // Sends each character of the text to the caller, in order; nothing when the session is local.

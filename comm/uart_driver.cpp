@@ -10,7 +10,6 @@ namespace dl {
 
 namespace {
 
-constexpr uint8_t kEndOfInterrupt = 0x20;  // non-specific EOI
 constexpr uint8_t kCascadeBit = 1u << pc::kCascadeLine;
 // What the driver listens for: received data, line status and modem status; the transmit
 // interrupt is switched on only while bytes wait to be sent.
@@ -45,7 +44,8 @@ uint8_t Irq(int port) {
   return State().table[port - 1].irq;
 }
 uint8_t VectorOf(uint8_t irq) {
-  return static_cast<uint8_t>(irq > 7 ? 0x70 + (irq - 8) : 0x08 + irq);
+  return static_cast<uint8_t>(irq >= pc::kPicLines ? pc::kSlaveVectorBase + (irq - pc::kPicLines)
+                                                   : pc::kMasterVectorBase + irq);
 }
 
 uint8_t In(int port, int reg) {
@@ -61,6 +61,22 @@ void ClearPending(int port) {
   In(port, pc::uart_reg::kLineStatus);
   In(port, pc::uart_reg::kData);
   In(port, pc::uart_reg::kIntIdent);
+}
+
+// The LCR parity bits of a parity letter: N and anything unknown is none.
+uint8_t ParityBits(char parity) {
+  switch (std::toupper(static_cast<unsigned char>(parity))) {
+    case 'E':
+      return pc::lcr::kEvenParityBits;
+    case 'O':
+      return pc::lcr::kOddParityBits;
+    case 'M':
+      return pc::lcr::kMarkParityBits;
+    case 'S':
+      return pc::lcr::kSpaceParityBits;
+    default:
+      return pc::lcr::kNoParity;
+  }
 }
 
 uint16_t Advance(uint16_t index, uint16_t size) {
@@ -118,7 +134,7 @@ bool ServeOne(int port) {
       RearmTransmit(port);
       break;
     case pc::iir::kReceivedData:
-    case pc::iir::kReceivedData | 0x08:  // 16550 character time-out: a byte waits all the same
+    case pc::iir::kReceivedData | pc::iir::kCharacterTimeout:  // a byte waits all the same
       ServeReceive(port);
       break;
     case pc::iir::kTransmitEmpty:
@@ -158,8 +174,8 @@ void UartInterrupt() {
       if (s.ports[port - 1].open) served = ServeOne(port);
     }
   }
-  pc::outb(pc::pic_port::kMasterCommand, kEndOfInterrupt);
-  if (s.slave_ack) pc::outb(pc::pic_port::kSlaveCommand, kEndOfInterrupt);
+  pc::outb(pc::pic_port::kMasterCommand, pc::pic_cmd::kNonSpecificEoi);
+  if (s.slave_ack) pc::outb(pc::pic_port::kSlaveCommand, pc::pic_cmd::kNonSpecificEoi);
 }
 
 bool UartOpen(int port, uint16_t receive_size, uint16_t send_size) {
@@ -176,7 +192,7 @@ bool UartOpen(int port, uint16_t receive_size, uint16_t send_size) {
   s.saved_ier = In(port, pc::uart_reg::kIntEnable);
   Out(port, pc::uart_reg::kIntEnable, kOpenIer);
   // A 16550 left with its FIFO on by an earlier program: off, so the chip behaves as an 8250.
-  Out(port, pc::uart_reg::kIntIdent, 0);
+  Out(port, pc::uart_reg::kIntIdent, pc::fcr::kOff);
   ClearPending(port);
   const uint8_t irq = Irq(port);
   const uint8_t vector = VectorOf(irq);
@@ -186,13 +202,13 @@ bool UartOpen(int port, uint16_t receive_size, uint16_t send_size) {
     s.hooked[irq] = true;
   }
   pc::setvect(vector, UartInterrupt);
-  if (irq > 7) {
+  if (irq >= pc::kPicLines) {
     s.high_irq = true;
     s.slave_ack = true;
     pc::outb(pc::pic_port::kMasterMask,
              static_cast<uint8_t>(pc::inb(pc::pic_port::kMasterMask) & ~kCascadeBit));
-    pc::outb(pc::pic_port::kSlaveMask,
-             static_cast<uint8_t>(pc::inb(pc::pic_port::kSlaveMask) & ~(1u << (irq - 8))));
+    pc::outb(pc::pic_port::kSlaveMask, static_cast<uint8_t>(pc::inb(pc::pic_port::kSlaveMask) &
+                                                            ~(1u << (irq - pc::kPicLines))));
   } else {
     pc::outb(pc::pic_port::kMasterMask,
              static_cast<uint8_t>(pc::inb(pc::pic_port::kMasterMask) & ~(1u << irq)));
@@ -210,28 +226,15 @@ bool UartOpen(int port, uint16_t receive_size, uint16_t send_size) {
 void UartSetLine(int port, int32_t bps, int data_bits, char parity, int stop_bits) {
   if (!Valid(port) || !Port(port).open) return;
   pc::cli();
-  const int32_t speed = bps < 300 ? 300 : (bps > 115200 ? 115200 : bps);
-  const auto divisor = static_cast<uint16_t>(std::floor(2304.0 / (speed / 50.0) + 0.5));
-  uint8_t format = 0;
-  switch (std::toupper(static_cast<unsigned char>(parity))) {
-    case 'E':
-      format = 0x18;
-      break;
-    case 'O':
-      format = 0x08;
-      break;
-    case 'M':
-      format = 0x28;
-      break;
-    case 'S':
-      format = 0x38;
-      break;
-    default:
-      format = 0x00;  // N and anything unknown
-      break;
-  }
-  if (stop_bits == 2) format |= 0x04;
-  format |= static_cast<uint8_t>(data_bits >= 5 && data_bits <= 8 ? data_bits - 5 : 0x03);
+  // 300 bps at the slowest; the fastest is divisor 1.
+  const int32_t speed = bps < 300 ? 300 : (bps > pc::kUartClockHz ? pc::kUartClockHz : bps);
+  // Worked out in fiftieths of the speed, as the driver always has.
+  const auto divisor =
+      static_cast<uint16_t>(std::floor(pc::kUartClockHz / 50 / (speed / 50.0) + 0.5));
+  uint8_t format = ParityBits(parity);
+  if (stop_bits == 2) format |= pc::lcr::kTwoStopBits;
+  format |= static_cast<uint8_t>(data_bits >= 5 && data_bits <= 8 ? data_bits - 5
+                                                                  : pc::lcr::kEightDataBits);
   In(port, pc::uart_reg::kLineStatus);
   In(port, pc::uart_reg::kData);
   Out(port, pc::uart_reg::kLineControl, format);
@@ -242,8 +245,8 @@ void UartSetLine(int port, int32_t bps, int data_bits, char parity, int stop_bit
   ClearPending(port);
   Out(port, pc::uart_reg::kModemControl, kOpenMcr);
   UartFlush(port, 'B');
-  pc::outb(pc::pic_port::kMasterCommand, kEndOfInterrupt);
-  if (State().high_irq) pc::outb(pc::pic_port::kSlaveCommand, kEndOfInterrupt);
+  pc::outb(pc::pic_port::kMasterCommand, pc::pic_cmd::kNonSpecificEoi);
+  if (State().high_irq) pc::outb(pc::pic_port::kSlaveCommand, pc::pic_cmd::kNonSpecificEoi);
   pc::sti();
 }
 

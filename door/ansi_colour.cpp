@@ -5,6 +5,7 @@
 #include "comm/port_layer.h"
 #include "door/output.h"
 #include "door/session_info.h"
+#include "door/text_colour.h"
 #include "platform/machine.h"
 #include "platform/text_screen.h"
 
@@ -17,10 +18,6 @@ constexpr char kEsc = 27;
 // ANSI colour parameters in the PC's colour order (PC blue is ANSI 4, PC red ANSI 1, ...).
 constexpr int kAnsiForeground[8] = {30, 34, 32, 36, 31, 35, 33, 37};
 constexpr int kAnsiBackground[8] = {40, 44, 42, 46, 41, 45, 43, 47};
-
-constexpr uint8_t kAttrForeground = 0x0F;
-constexpr uint8_t kAttrBackground = 0x70;
-constexpr uint8_t kAttrBlink = 0x80;
 
 constexpr int kLastColumn = 80;
 constexpr int kLastDoorRow = 24;
@@ -69,22 +66,12 @@ ColourState& Colours() {
 }
 
 void SetLocalColour(uint8_t colour) {
-  if (Session().ColourOn) {
-    pc::TextScreen& screen = pc::screen();
-    uint8_t attr = screen.TextAttr() & kAttrBackground;
-    attr |= colour & kAttrForeground;
-    if (colour >= kBlinkingColours) attr |= kAttrBlink;
-    screen.SetTextAttr(attr);
-  }
+  if (Session().ColourOn) TextColour(colour);
   Colours().LocalFore = colour;
 }
 
 void SetLocalBackground(uint8_t background) {
-  if (Session().ColourOn) {
-    pc::TextScreen& screen = pc::screen();
-    const uint8_t attr = screen.TextAttr() & (kAttrBlink | kAttrForeground);
-    screen.SetTextAttr(static_cast<uint8_t>(attr | ((background & 7) << 4)));
-  }
+  if (Session().ColourOn) TextBackground(background);
   Colours().LocalBack = background;
 }
 

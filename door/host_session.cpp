@@ -40,9 +40,9 @@ void ReadHostSessionFile() {
   pc::dos().Close(handle);
   switch (values.failure) {
     case StartupTextFile::NumberResult::kBadNumber:
-      RuntimeError(kRuntimeInvalidNumericFormat);
+      RuntimeError(kInvalidNumericFormat);
     case StartupTextFile::NumberResult::kReadError:
-      RuntimeError(kRuntimeDiskReadError);
+      RuntimeError(kDiskReadError);
     default:
       break;
   }

@@ -208,13 +208,13 @@ void ReadNodeConfig() {
     while (applied && !file.Eof()) {
       if (!file.ReadLine(line)) {
         pc::dos().Close(handle);
-        RuntimeError(kRuntimeDiskReadError);
+        RuntimeError(kDiskReadError);
       }
       applied = ApplyNodeConfigLine(line, session, error_text);
     }
     if (file.LastError() != 0) {
       pc::dos().Close(handle);
-      RuntimeError(kRuntimeDiskReadError);
+      RuntimeError(kDiskReadError);
     }
     pc::dos().Close(handle);
     if (!applied) SetupError(error_text);

@@ -11,6 +11,7 @@
 #include "platform/machine.h"
 #include "platform/text_screen.h"
 #include "util/clock_time.h"
+#include "util/colour_codes.h"
 #include "util/colour_text.h"
 
 namespace dl {
@@ -30,53 +31,18 @@ constexpr int32_t kSpinStepCs = 10;
 
 void CarryOutCode(std::string_view text, size_t& i) {
   const char code = text[i];
+  if (const int colour = ColourOfCode(code); colour >= 0) {
+    SetColour(static_cast<uint8_t>(colour));
+    return;
+  }
   switch (code) {
-    case '*':
-      SetColour(0);
-      return;
-    case '1':
-    case '2':
-    case '3':
-    case '4':
-    case '5':
-    case '6':
-    case '7':
-    case '8':
-    case '9':
-      SetColour(static_cast<uint8_t>(code - '0'));
-      return;
-    case '0':
-      SetColour(10);
-      return;
-    case '!':
-      SetColour(11);
-      return;
-    case '@':
-      SetColour(12);
-      return;
-    case '#':
-      SetColour(13);
-      return;
-    case '$':
-      SetColour(14);
-      return;
-    case '%':
-      SetColour(15);
-      return;
-    case '^':
-      SetColour(31);
-      return;
-    case 'b':
-      SetColour(20);
-      return;
-    case 'y':
-      SetColour(30);
-      return;
-    case 'r':
+    case kBackgroundCode:
       // The background digit is consumed whatever it is; only 0 to 7 change anything.
       if (i + 1 < text.size()) {
         ++i;
-        if (text[i] >= '0' && text[i] <= '7') SetBackground(static_cast<uint8_t>(text[i] - '0'));
+        if (text[i] >= '0' && text[i] <= kLastDoorBackgroundDigit) {
+          SetBackground(static_cast<uint8_t>(text[i] - '0'));
+        }
       }
       return;
     case ';':

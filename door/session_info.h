@@ -5,11 +5,15 @@
 #include <array>
 #include <cstdint>
 
+#include "comm/port_layer.h"
+#include "comm/port_settings.h"
 #include "util/counted_string.h"
 
 namespace dl {
 
-struct SessionInfo {
+// The port fields (ComPort, Local, FossilPreset, PortBase, PortIrq, PortOpened) are the port
+// layer's settings, handed to it with the record.
+struct SessionInfo : PortSettings {
   uint8_t NodeNumber = 0;
   uint8_t BbsType = 0;
   CountedString<30> UserFirstName;
@@ -17,29 +21,28 @@ struct SessionInfo {
   uint16_t AccessLevel = 0;
   int16_t TimeLeft = 0;      // minutes the caller had when the IGM started
   int16_t ExtraMinutes = 0;  // minutes granted during the session
-  uint8_t ComPort = 0;       // 1-4; 0 is no port
   int32_t BaudRate = 0;
   int32_t LockedBaud = 0;  // 0: not locked
-  bool Local = false;
-  uint8_t Graphics = 0;  // 2 or more: ANSI colour
+  uint8_t Graphics = 0;    // 2 or more: ANSI colour
   bool ColourOn = false;
   uint8_t StatusFore = 0;
   uint8_t StatusBack = 0;
   bool StatusLineOn = false;
   bool UseFossil = false;
-  bool FossilPreset = false;
   CountedString<255> DropPath;
-  std::array<uint16_t, 4> PortBase{};
-  std::array<uint8_t, 4> PortIrq{};
   bool KeepPortSettings = false;
   bool KeepDriverPorts = false;
-  bool PortOpened = false;
   std::array<uint16_t, 3> StartTime{};  // hour, minute, second
 };
 
 // The one session of the program (zero-filled at load, as the record was).
 inline SessionInfo& Session() {
   static SessionInfo session;
+  static const bool handed_over = [] {
+    UsePortSettings(session);
+    return true;
+  }();
+  (void)handed_over;
   return session;
 }
 

@@ -4,6 +4,8 @@
 
 #include <utility>
 
+#include "util/numbers.h"
+
 namespace dl {
 
 namespace {
@@ -12,52 +14,11 @@ constexpr int kCtrlZ = 0x1A;
 constexpr size_t kLineCapacity = 255;
 constexpr size_t kNumberWordCapacity = 255;
 
-int HexDigit(char c) {
-  if (c >= '0' && c <= '9') return c - '0';
-  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-  return -1;
-}
-
 }  // namespace
 
 bool IntegerTextValue(std::string_view text, int32_t& value) {
   value = 0;
-  size_t i = 0;
-  while (i < text.size() && text[i] == ' ') ++i;
-  bool negative = false;
-  if (i < text.size() && (text[i] == '+' || text[i] == '-')) {
-    negative = text[i] == '-';
-    ++i;
-  }
-  if (i < text.size() && text[i] == '$') {
-    ++i;
-    if (i == text.size()) return false;
-    uint32_t hex = 0;
-    size_t digits = 0;
-    for (; i < text.size(); ++i) {
-      const int d = HexDigit(text[i]);
-      if (d < 0) return false;
-      if (hex == 0 && d == 0) continue;  // leading zeros take no room
-      if (++digits > 8) return false;
-      hex = (hex << 4) | static_cast<uint32_t>(d);
-    }
-    if (negative) hex = 0u - hex;
-    value = static_cast<int32_t>(hex);
-    return true;
-  }
-  if (i == text.size()) return false;
-  uint64_t magnitude = 0;
-  for (; i < text.size(); ++i) {
-    const char c = text[i];
-    if (c < '0' || c > '9') return false;
-    magnitude = magnitude * 10 + static_cast<uint64_t>(c - '0');
-    if (magnitude > 2147483648ull) return false;
-  }
-  if (!negative && magnitude > 2147483647ull) return false;
-  value = negative ? static_cast<int32_t>(0 - static_cast<int64_t>(magnitude))
-                   : static_cast<int32_t>(magnitude);
-  return true;
+  return ReadWholeNumber(text, value);
 }
 
 StartupTextFile::StartupTextFile(Source source) : source_(std::move(source)) {}

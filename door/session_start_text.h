@@ -7,6 +7,8 @@
 #include <string>
 #include <string_view>
 
+#include "util/runtime_errors.h"
+
 namespace dl {
 
 // Integer text: optional blanks, an optional sign, then decimal digits or "$" and hexadecimal
@@ -14,9 +16,8 @@ namespace dl {
 // 32 bits; hexadecimal takes up to 8 digits and wraps into the sign bit.
 bool IntegerTextValue(std::string_view text, int32_t& value);
 
-// The run-time error numbers of the text-file reads.
-constexpr int kRuntimeDiskReadError = 100;
-constexpr int kRuntimeInvalidNumericFormat = 106;
+// A failed read ends the program with run-time error kDiskReadError, a bad number with
+// kInvalidNumericFormat.
 
 // A text file read front to back. Lines end with CR LF, CR or LF; Ctrl-Z or the end of the data
 // ends the file. Only a small buffer is held, so a file of any length or shape is safe to read.

@@ -11,7 +11,7 @@
 #include "door/session_info.h"
 #include "door/setup_error.h"
 #include "door/status_line.h"
-#include "gamedata/trader_file.h"
+#include "door/text_colour.h"
 #include "platform/keyboard.h"
 #include "platform/machine.h"
 #include "platform/text_screen.h"
@@ -28,6 +28,12 @@ constexpr int16_t kTitleWidth = 40;
 constexpr uint8_t kPromptColour = 2;
 constexpr char kNodeDigitBase = '0';
 
+PlayerNameSource player_name_source = nullptr;
+
+std::string PlayerName() {
+  return player_name_source != nullptr ? player_name_source() : std::string();
+}
+
 // The drop file's name for this node: every x becomes the node's digit.
 std::string NodeDropFile() {
   std::string name(DropFileName(Session().BbsType));
@@ -40,6 +46,10 @@ std::string NodeDropFile() {
 
 }  // namespace
 
+void SetPlayerNameSource(PlayerNameSource source) {
+  player_name_source = source;
+}
+
 std::vector<std::string> SystemInfoLines() {
   const SessionInfo& s = Session();
   const std::string user = s.UserFirstName.str() + " " + s.UserLastName.str();
@@ -50,7 +60,7 @@ std::vector<std::string> SystemInfoLines() {
       "     `9Time left`%: `!" + NumberText(s.TimeLeft),
       "      `9Com Port`%: `!" + NumberText(s.ComPort),
       "          `9User`%: `!" + user,
-      "     `9VESK Name`%: `!" + CurrentTrader().Name().str(),
+      "     `9VESK Name`%: `!" + PlayerName(),
       "  `9Access level`%: `!" + NumberText(s.AccessLevel),
       "   `9Node number`%: `!" + NumberText(s.NodeNumber),
       "   `9Locked Baud`%: `!" +
@@ -79,8 +89,7 @@ void SystemInfoWindow() {
 }
 
 void LocalMorePrompt() {
-  pc::TextScreen& screen = pc::screen();
-  screen.SetTextAttr(static_cast<uint8_t>((screen.TextAttr() & 0x70) | kPromptColour));
+  TextColour(kPromptColour);
   const std::string_view prompt = "  `![`9MORE`!]";
   ScreenWrite(prompt);
   const size_t n = StripCodes(prompt).size();

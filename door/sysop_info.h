@@ -7,6 +7,11 @@
 
 namespace dl {
 
+// Where the screen finds the player's name in the game: the program sets it, since the door
+// reads no game records. Without one the line shows no name.
+using PlayerNameSource = std::string (*)();
+void SetPlayerNameSource(PlayerNameSource source);
+
 // The screen's lines after the box, in colour codes, empty lines included.
 std::vector<std::string> SystemInfoLines();
 

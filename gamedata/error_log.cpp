@@ -6,6 +6,7 @@
 #include "util/clock_time.h"
 #include "util/colour_text.h"
 #include "util/numbers.h"
+#include "util/runtime_errors.h"
 
 namespace dl {
 
@@ -30,13 +31,13 @@ constexpr ErrorText kErrorTexts[] = {
     {16, "Cannot remove current directory"},
     {17, "Cannot rename across drives"},
     {18, "No more files"},
-    {100, "Disk read error"},
-    {101, "Disk write error"},
-    {102, "File not assigned"},
-    {103, "File not open"},
-    {104, "File not open for input"},
-    {105, "File not open for output"},
-    {106, "Invalid numeric format"},
+    {kDiskReadError, "Disk read error"},
+    {kDiskWriteError, "Disk write error"},
+    {kFileNotAssigned, "File not assigned"},
+    {kFileNotOpen, "File not open"},
+    {kFileNotOpenForInput, "File not open for input"},
+    {kFileNotOpenForOutput, "File not open for output"},
+    {kInvalidNumericFormat, "Invalid numeric format"},
     {150, "Disk is write-protected"},
     {151, "Bad drive request struct length"},
     {152, "Drive not ready"},

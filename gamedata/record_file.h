@@ -5,11 +5,12 @@
 #include <cstdint>
 #include <string_view>
 
-#include "gamedata/io_errors.h"
 #include "platform/dos.h"
+#include "util/runtime_errors.h"
 
 namespace dl {
 
+// A record that could not be read or written whole answers kDiskReadError or kDiskWriteError.
 // Opens the file with the current open mode (set by SetShareMode just before).
 uint16_t OpenRecordFile(std::string_view name, pc::DosHandle& handle);
 

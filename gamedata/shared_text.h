@@ -7,8 +7,8 @@
 #include <string>
 #include <string_view>
 
-#include "gamedata/io_errors.h"
 #include "platform/dos.h"
+#include "util/runtime_errors.h"
 
 namespace dl {
 
@@ -17,10 +17,8 @@ constexpr size_t kSharedTextNameLength = 64;
 constexpr size_t kSharedTextLineLength = 255;
 constexpr char kCtrlZ = 0x1A;  // end-of-text marker of DOS text files
 
-// I/O results of the text-file operations beside the DOS errors they pass on.
-constexpr uint16_t kFileNotOpen = 103;
-constexpr uint16_t kFileNotOpenForInput = 104;
-constexpr uint16_t kFileNotOpenForOutput = 105;
+// The text-file operations answer the run-time I/O errors (kFileNotOpen...) beside the DOS
+// errors they pass on.
 
 enum class SharedTextMode : uint8_t { kClosed, kInput, kOutput };
 

@@ -6,6 +6,7 @@
 #include "door/session_info.h"
 #include "door/session_start.h"
 #include "door/status_line.h"
+#include "door/sysop_info.h"
 #include "gamedata/game_files.h"
 #include "gamedata/trader_file.h"
 #include "igm/loader_messages.h"
@@ -18,6 +19,7 @@
 namespace dl {
 
 void RunDocklog() {
+  SetPlayerNameSource([] { return CurrentTrader().Name().str(); });
   DetectMultitasker();
   ProgramName() = kDocklogProgramName;
   StartSession();

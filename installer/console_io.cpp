@@ -2,6 +2,7 @@
 
 #include "door/local_ansi.h"
 #include "door/local_screen.h"
+#include "door/text_colour.h"
 #include "platform/keyboard.h"
 #include "platform/machine.h"
 #include "platform/text_screen.h"
@@ -13,9 +14,6 @@ namespace dl {
 namespace {
 
 constexpr uint8_t kCursorOffLine = 0x20;  // start line with bit 5: no cursor shown
-constexpr uint8_t kAttrBackground = 0x70;
-constexpr uint8_t kAttrForeground = 0x0F;
-constexpr uint8_t kAttrBlink = 0x80;
 constexpr int kMorePromptColour = 2;
 constexpr const char* kMorePrompt = "  `![`9MORE`!]";
 
@@ -97,15 +95,11 @@ void ModeCursorShape() {
 }
 
 void SetConsoleColour(int colour) {
-  uint8_t attr = pc::screen().TextAttr() & kAttrBackground;
-  attr |= static_cast<uint8_t>(colour & kAttrForeground);
-  if (colour > 15) attr |= kAttrBlink;
-  pc::screen().SetTextAttr(attr);
+  TextColour(colour);
 }
 
 void SetConsoleBackground(int colour) {
-  const uint8_t attr = pc::screen().TextAttr() & (kAttrBlink | kAttrForeground);
-  pc::screen().SetTextAttr(static_cast<uint8_t>(attr | ((colour & 7) << 4)));
+  TextBackground(colour);
 }
 
 }  // namespace dl

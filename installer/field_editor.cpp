@@ -23,8 +23,6 @@ constexpr char kPgDnScan = 0x51;
 constexpr char kInsertScan = 0x52;
 constexpr char kDeleteScan = 0x53;
 
-constexpr uint8_t kAttrForeground = 0x0F;
-
 struct Field {
   int x = 1;  // first column, window-relative like the cursor
   int y = 1;
@@ -220,13 +218,13 @@ std::string EditField(int16_t x, int16_t y, int16_t w, int16_t background, int16
 
 int32_t EditNumber(int16_t x, int16_t y, int16_t w, int16_t background, int16_t foreground,
                    int32_t default_value) {
-  const uint8_t background_bits = pc::screen().TextAttr() & ~kAttrForeground;
+  const uint8_t background_bits = pc::screen().TextAttr() & ~pc::text_attr::kForeground;
   Field field{x, y, std::max<int>(w, 0), {}};
   std::string text =
       RunEditor(Editor::kNumber, field, NumberText(default_value), background, foreground);
   LeaveField(field);
-  pc::screen().SetTextAttr(
-      static_cast<uint8_t>((pc::screen().TextAttr() & kAttrForeground) | background_bits));
+  pc::screen().SetTextAttr(static_cast<uint8_t>(
+      (pc::screen().TextAttr() & pc::text_attr::kForeground) | background_bits));
   if (text.empty()) text.push_back('0');
   int32_t value = default_value;
   if (AllDigits(text) && !DigitsValue(text, value)) value = default_value;

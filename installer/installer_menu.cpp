@@ -34,15 +34,11 @@ constexpr const char* kListLeftAlone = "The IGM list was left as it was.";
 
 // Back to the installer's own directory (and drive) after MakePath has moved elsewhere.
 void ChangeToInstallerDirectory() {
-  std::string dir = Installer().installer_directory;
-  if (dir.size() >= 2 && dir[1] == ':') {
-    const char letter = UpperCase(dir.substr(0, 1))[0];
-    if (letter >= 'A' && letter <= 'Z')
-      pc::dos().SetCurrentDrive(static_cast<uint8_t>(letter - 'A'));
+  const std::string& dir = Installer().installer_directory;
+  if (StartsWithDrive(dir) && DriveNumber(dir) >= 0) {
+    pc::dos().SetCurrentDrive(static_cast<uint8_t>(DriveNumber(dir)));
   }
-  const bool root = dir.size() <= 1 || (dir.size() == 3 && dir[1] == ':');
-  if (!root && dir.back() == '\\') dir.pop_back();
-  pc::dos().ChangeDir(dir);
+  pc::dos().ChangeDir(WithoutTrailingBackslash(dir));
 }
 
 // The shared text device keeps 64 characters of a name: a longer one would land elsewhere.
@@ -103,7 +99,7 @@ void AppendEntry(const std::string& list, const std::string& backup, const IgmLi
   uint16_t result = ReadWholeFile(list, bytes);
   if (result == pc::dos_error::kOk && SplitIgmList(bytes).lines.back() == entry) return;
   if (result == pc::dos_error::kOk) result = LastDosError();
-  if (result == pc::dos_error::kOk) result = kWriteFault;
+  if (result == pc::dos_error::kOk) result = pc::dos_error::kWriteFault;
   InstallerFailure("add the IGM to", list, result, "");
 }
 
@@ -115,9 +111,7 @@ void AskGameDirectory() {
   ConsolePrint("  Directory : `%");
   const std::string answer =
       EditField(0, 0, kDirectoryWidth, kFieldBackground, kFieldColour, state.game_directory);
-  std::string dir = UpperCase(answer);
-  if (dir.empty() || dir.back() != '\\') dir += '\\';
-  state.game_directory = std::string(CutText(dir));
+  state.game_directory = std::string(CutText(WithTrailingBackslash(UpperCase(answer))));
   ConsolePrintLn("`\\");
   if (!FileExists(state.game_directory + kGameProgram)) {
     ConsolePrintLn("  `%** `bCANNOT LOCATE `!MERIDUN.EXE `bIN THAT DIR `%**`\\");

@@ -44,7 +44,7 @@ uint16_t WriteWholeFile(std::string_view path, std::string_view bytes) {
     const auto count = static_cast<uint16_t>(std::min<size_t>(kChunk, bytes.size() - at));
     uint16_t done = 0;
     result = pc::dos().Write(handle, bytes.data() + at, count, done);
-    if (result == pc::dos_error::kOk && done != count) result = kWriteFault;
+    if (result == pc::dos_error::kOk && done != count) result = pc::dos_error::kWriteFault;
   }
   const uint16_t closed = pc::dos().Close(handle);
   return result != pc::dos_error::kOk ? result : closed;

@@ -13,9 +13,7 @@ namespace dl {
 uint16_t ReadWholeFile(std::string_view path, std::string& bytes);
 
 // Creates the file afresh (emptying one that is there) and writes the bytes. 0 or the DOS
-// error; a short write counts as an error (29, write fault).
+// error; a short write counts as an error (write fault).
 uint16_t WriteWholeFile(std::string_view path, std::string_view bytes);
-
-constexpr uint16_t kWriteFault = 29;
 
 }  // namespace dl

@@ -5,8 +5,8 @@
 #include <cstdint>
 #include <string_view>
 
-#include "gamedata/io_errors.h"
 #include "gamedata/shared_text.h"
+#include "util/runtime_errors.h"
 
 namespace dl {
 

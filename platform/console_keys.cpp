@@ -93,6 +93,56 @@ uint8_t PunctuationScan(uint8_t ch) {
   }
 }
 
+// The two kinds of sequence that end in a final byte naming a key.
+constexpr uint8_t kSs3 = 0x01;  // ESC O and the byte (application cursor keys, keypad)
+constexpr uint8_t kCsi = 0x02;  // ESC [, parameters and the byte
+
+constexpr uint8_t FunctionKey(int n) {
+  return static_cast<uint8_t>(scan::kF1 + (n - 1));
+}
+
+struct FinalByte {
+  uint8_t byte;
+  uint8_t kinds;  // the sequences it names the key in
+  KeyEvent key;
+};
+
+// The keys named by a final byte alone; '~' takes its key from a number (kNumberedKeys).
+constexpr FinalByte kFinalBytes[] = {
+    {'A', kSs3 | kCsi, {0, scan::kUp}},
+    {'B', kSs3 | kCsi, {0, scan::kDown}},
+    {'C', kSs3 | kCsi, {0, scan::kRight}},
+    {'D', kSs3 | kCsi, {0, scan::kLeft}},
+    {'H', kSs3 | kCsi, {0, scan::kHome}},
+    {'F', kSs3 | kCsi, {0, scan::kEnd}},
+    {'P', kSs3 | kCsi, {0, FunctionKey(1)}},
+    {'Q', kSs3 | kCsi, {0, FunctionKey(2)}},
+    {'R', kSs3 | kCsi, {0, FunctionKey(3)}},
+    {'S', kSs3 | kCsi, {0, FunctionKey(4)}},
+    {'M', kSs3, {kEnterByte, scan::kEnter}},  // keypad Enter
+    {'Z', kCsi, {0, kScanTab}},               // Shift+Tab
+};
+
+// ESC [ n ~: the VT220 editing and function keys; Home and End come in two numberings.
+struct NumberedKey {
+  int number;
+  uint8_t scan;
+};
+constexpr NumberedKey kNumberedKeys[] = {
+    {1, scan::kHome},     {7, scan::kHome},      {2, scan::kInsert},   {3, scan::kDelete},
+    {4, scan::kEnd},      {8, scan::kEnd},       {5, scan::kPgUp},     {6, scan::kPgDn},
+    {11, FunctionKey(1)}, {12, FunctionKey(2)},  {13, FunctionKey(3)}, {14, FunctionKey(4)},
+    {15, FunctionKey(5)}, {17, FunctionKey(6)},  {18, FunctionKey(7)}, {19, FunctionKey(8)},
+    {20, FunctionKey(9)}, {21, FunctionKey(10)},
+};
+
+const KeyEvent* KeyOfFinalByte(uint8_t byte, uint8_t kind) {
+  for (const FinalByte& entry : kFinalBytes) {
+    if (entry.byte == byte && (entry.kinds & kind) != 0) return &entry.key;
+  }
+  return nullptr;
+}
+
 bool IsLetter(uint8_t b) {
   return (b >= 'a' && b <= 'z') || (b >= 'A' && b <= 'Z');
 }
@@ -184,37 +234,8 @@ void KeyParser::Feed(uint8_t byte, uint64_t now_ms) {
       break;
     case State::kSs3:
       state_ = State::kGround;
-      switch (byte) {
-        case 'A':
-          EmitExtended(scan::kUp);
-          break;
-        case 'B':
-          EmitExtended(scan::kDown);
-          break;
-        case 'C':
-          EmitExtended(scan::kRight);
-          break;
-        case 'D':
-          EmitExtended(scan::kLeft);
-          break;
-        case 'H':
-          EmitExtended(scan::kHome);
-          break;
-        case 'F':
-          EmitExtended(scan::kEnd);
-          break;
-        case 'M':
-          Emit(kEnterByte, scan::kEnter);
-          break;  // keypad Enter
-        case 'P':
-        case 'Q':
-        case 'R':
-        case 'S':
-          EmitExtended(static_cast<uint8_t>(scan::kF1 + (byte - 'P')));
-          break;
-        default:
-          break;  // a key the PC does not have
-      }
+      // A final byte without a key of its own is a key the PC does not have.
+      if (const KeyEvent* key = KeyOfFinalByte(byte, kSs3)) Emit(key->ch, key->scan);
       break;
     case State::kCsi:
       if (params_.empty() && byte == '[') {
@@ -271,6 +292,10 @@ void KeyParser::Ground(uint8_t byte) {
 }
 
 void KeyParser::FinishCsi(uint8_t final_byte) {
+  if (final_byte != '~') {
+    if (const KeyEvent* key = KeyOfFinalByte(final_byte, kCsi)) Emit(key->ch, key->scan);
+    return;
+  }
   // Only the first parameter names the key; modifiers after ';' are not PC keys.
   int first = 0;
   for (char c : params_) {
@@ -278,76 +303,8 @@ void KeyParser::FinishCsi(uint8_t final_byte) {
     if (first > 9999) break;  // no key has a longer number; a run of digits must not overflow
     first = first * 10 + (c - '0');
   }
-  switch (final_byte) {
-    case 'A':
-      EmitExtended(scan::kUp);
-      return;
-    case 'B':
-      EmitExtended(scan::kDown);
-      return;
-    case 'C':
-      EmitExtended(scan::kRight);
-      return;
-    case 'D':
-      EmitExtended(scan::kLeft);
-      return;
-    case 'H':
-      EmitExtended(scan::kHome);
-      return;
-    case 'F':
-      EmitExtended(scan::kEnd);
-      return;
-    case 'Z':
-      EmitExtended(kScanTab);
-      return;  // Shift+Tab
-    case 'P':
-    case 'Q':
-    case 'R':
-    case 'S':
-      EmitExtended(static_cast<uint8_t>(scan::kF1 + (final_byte - 'P')));
-      return;
-    case '~':
-      break;
-    default:
-      return;
-  }
-  switch (first) {
-    case 1:
-    case 7:
-      EmitExtended(scan::kHome);
-      break;
-    case 2:
-      EmitExtended(scan::kInsert);
-      break;
-    case 3:
-      EmitExtended(scan::kDelete);
-      break;
-    case 4:
-    case 8:
-      EmitExtended(scan::kEnd);
-      break;
-    case 5:
-      EmitExtended(scan::kPgUp);
-      break;
-    case 6:
-      EmitExtended(scan::kPgDn);
-      break;
-    case 11:
-    case 12:
-    case 13:
-    case 14:
-    case 15:
-      EmitExtended(static_cast<uint8_t>(scan::kF1 + (first - 11)));
-      break;
-    case 17:
-    case 18:
-    case 19:
-    case 20:
-    case 21:
-      EmitExtended(static_cast<uint8_t>(scan::kF1 + 5 + (first - 17)));
-      break;
-    default:
-      break;
+  for (const NumberedKey& key : kNumberedKeys) {
+    if (key.number == first) EmitExtended(key.scan);
   }
 }
 

@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "platform/console_cp437.h"
+#include "platform/text_screen.h"
 
 namespace pc {
 
@@ -11,8 +12,6 @@ namespace {
 // PC colour order (blue first) to ANSI colour order (red first).
 constexpr int kAnsiOfPc[8] = {0, 4, 2, 6, 1, 5, 3, 7};
 
-constexpr uint8_t kAttrBlink = 0x80;
-constexpr uint8_t kAttrBright = 0x08;
 constexpr uint8_t kCursorOffBit = 0x20;  // bit 5 of the start line hides the cursor
 
 // Cursor styles as DECSCUSR numbers, with 0 for hidden.
@@ -39,9 +38,9 @@ int CursorStyle(uint16_t shape, uint16_t font_height) {
 
 std::string SgrForAttribute(uint8_t attr) {
   std::string out = "\x1b[0;";
-  if ((attr & kAttrBlink) != 0) out += "5;";
+  if ((attr & text_attr::kBlink) != 0) out += "5;";
   const int fore = attr & 0x07;
-  out += std::to_string(((attr & kAttrBright) != 0 ? 90 : 30) + kAnsiOfPc[fore]);
+  out += std::to_string(((attr & text_attr::kBright) != 0 ? 90 : 30) + kAnsiOfPc[fore]);
   out += ';';
   out += std::to_string(40 + kAnsiOfPc[(attr >> 4) & 0x07]);
   out += 'm';

@@ -26,6 +26,7 @@ constexpr uint16_t kInvalidDrive = 15;
 constexpr uint16_t kRemoveCurrentDirectory = 16;
 constexpr uint16_t kNotSameDevice = 17;
 constexpr uint16_t kNoMoreFiles = 18;
+constexpr uint16_t kWriteFault = 29;  // a write that could not be done whole
 constexpr uint16_t kFileExists = 80;
 }  // namespace dos_error
 

@@ -24,7 +24,7 @@ void Pic8259::write(int offset, uint8_t value) {
     }
     // The initialisation words after ICW1, in order.
     if (init_step_ == 2) {
-      vector_base_ = value & 0xF8;
+      vector_base_ = value & pic_cmd::kIcw2VectorBase;
       init_step_ = expect_icw3_ ? 3 : (expect_icw4_ ? 4 : 0);
     } else if (init_step_ == 3) {
       init_step_ = expect_icw4_ ? 4 : 0;
@@ -43,7 +43,7 @@ void Pic8259::write(int offset, uint8_t value) {
     init_step_ = 2;
     return;
   }
-  if ((value & 0x18) == pic_cmd::kOcw3) {
+  if ((value & pic_cmd::kCommandKind) == pic_cmd::kOcw3) {
     if ((value & pic_cmd::kOcw3ReadIsr) == pic_cmd::kOcw3ReadIsr)
       read_isr_ = true;
     else if ((value & pic_cmd::kOcw3ReadIsr) == pic_cmd::kOcw3ReadIrr)

@@ -6,16 +6,20 @@
 
 namespace pc {
 
+constexpr int kPicLines = 8;  // request lines of one controller; the slave's are IRQ 8-15
+
 namespace pic_cmd {
 constexpr uint8_t kInit = 0x10;            // ICW1 (bit 4 set on the command port)
 constexpr uint8_t kInitNeedsIcw4 = 0x01;   // ICW1: ICW4 follows
 constexpr uint8_t kInitSingle = 0x02;      // ICW1: no cascade, so no ICW3
+constexpr uint8_t kCommandKind = 0x18;     // bits 4-3 tell OCW2 (00) from OCW3 (01)
 constexpr uint8_t kOcw3 = 0x08;            // OCW3 (bits 4-3 = 01)
 constexpr uint8_t kOcw3ReadIsr = 0x03;     // OCW3: the command port reads ISR
 constexpr uint8_t kOcw3ReadIrr = 0x02;     // OCW3: the command port reads IRR
 constexpr uint8_t kNonSpecificEoi = 0x20;  // OCW2: ends the highest in-service interrupt
 constexpr uint8_t kSpecificEoi = 0x60;     // OCW2: ends the interrupt of bits 2-0
 constexpr uint8_t kEoiMask = 0xE0;
+constexpr uint8_t kIcw2VectorBase = 0xF8;  // ICW2: bits 7-3 are the vector of line 0
 }  // namespace pic_cmd
 
 class Pic8259 {

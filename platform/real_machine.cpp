@@ -34,7 +34,7 @@ RealMachine::RealMachine(const RealMachineOptions& options) {
   lines_->set_opened_callback([this](LineBackend& line) {
     if (line.WakeFd() >= 0) idle_.AddWakeFd(line.WakeFd());
   });
-  serial_ = std::make_unique<SerialBoard>(*lines_);
+  serial_ = std::make_unique<SerialBoard>(*lines_, clock_);
   fossil_ = std::make_unique<FossilService>(*lines_, FossilLoadedFromEnvironment());
   machine_.serial = serial_.get();
   machine_.fossil = fossil_.get();

@@ -14,8 +14,9 @@ constexpr int kPumpBudget = 4096;
 constexpr double kLineBurstMs = 20.0;
 }  // namespace
 
-SerialBoard::SerialBoard(SerialLines& lines, const std::array<ComCard, kComPorts>& cards)
-    : lines_(lines), cards_(cards) {
+SerialBoard::SerialBoard(SerialLines& lines, Clock& clock,
+                         const std::array<ComCard, kComPorts>& cards)
+    : lines_(lines), clock_(clock), cards_(cards) {
   for (int i = 0; i < kComPorts; ++i) {
     const int port = i + 1;
     uarts_[i].set_irq_callback([this, i](bool) { UpdateIrqLine(cards_[i].irq); });
@@ -24,6 +25,8 @@ SerialBoard::SerialBoard(SerialLines& lines, const std::array<ComCard, kComPorts
       NoteActivity();
       if (LineBackend* line = lines_.line(port)) line->WriteByte(byte);
     });
+    uarts_[i].set_line_settings_callback(
+        [this, i](uint16_t divisor, uint8_t) { ApplyLineSpeed(i, divisor); });
   }
 }
 
@@ -103,7 +106,7 @@ void SerialBoard::PumpLine(int port, uint64_t now_ms, bool at_idle) {
   Deliver();
   // Ten bits a byte at 115200 / divisor bits per second.
   const uint16_t divisor = uart.divisor() == 0 ? 1 : uart.divisor();
-  const double bytes_per_ms = 11.52 / divisor;
+  const double bytes_per_ms = kUartClockHz / 10000.0 / divisor;
   double& credit = receive_credit_[i];
   credit += static_cast<double>(now_ms - credit_ms_[i]) * bytes_per_ms;
   credit_ms_[i] = now_ms;
@@ -125,8 +128,7 @@ void SerialBoard::PumpLine(int port, uint64_t now_ms, bool at_idle) {
 }
 
 void SerialBoard::PumpIfDue(bool at_idle) {
-  uint64_t now = 0;
-  if (Clock* clock = TheMachine().clock) now = clock->MonotonicMs();
+  const uint64_t now = clock_.MonotonicMs();
   if (now == last_pump_ms_ && !at_idle) return;
   last_pump_ms_ = now;
   for (int port = 1; port <= kComPorts; ++port) {
@@ -147,11 +149,17 @@ void SerialBoard::TouchUart(int i) {
   if (in_use_[i]) return;
   in_use_[i] = true;
   lines_.line(i + 1);
-  uint64_t now = 0;
-  if (Clock* clock = TheMachine().clock) now = clock->MonotonicMs();
-  credit_ms_[i] = now;
+  credit_ms_[i] = clock_.MonotonicMs();
   receive_credit_[i] = 0;
   last_pump_ms_ = ~uint64_t{0};
+}
+
+// The UART closed its divisor latch: a new speed takes effect on the line.
+void SerialBoard::ApplyLineSpeed(int i, uint16_t divisor) {
+  if (divisor == 0 || divisor == line_divisor_[i]) return;
+  line_divisor_[i] = divisor;
+  if (LineBackend* line = lines_.open_line(i + 1))
+    line->SetSpeed(static_cast<uint32_t>(kUartClockHz / divisor));
 }
 
 void SerialBoard::WaitForInterrupt() {
@@ -190,13 +198,6 @@ void SerialBoard::outb(uint16_t port, uint8_t value) {
     TouchUart(i);
     const int offset = port - cards_[i].base;
     uarts_[i].write(offset, value);
-    // Closing the divisor latch is when a new speed takes effect on the line.
-    const uint16_t divisor = uarts_[i].divisor();
-    if (offset == uart_reg::kLineControl && !(value & lcr::kDivisorLatch) && divisor != 0 &&
-        divisor != line_divisor_[i]) {
-      line_divisor_[i] = divisor;
-      if (LineBackend* line = lines_.open_line(i + 1)) line->SetSpeed(115200u / divisor);
-    }
   }
   Deliver();
 }

@@ -7,6 +7,7 @@
 #include <array>
 #include <cstdint>
 
+#include "platform/clock.h"
 #include "platform/pic8259.h"
 #include "platform/serial_lines.h"
 #include "platform/uart8250.h"
@@ -23,6 +24,12 @@ constexpr uint16_t kSlaveCommand = 0xA0;
 constexpr uint16_t kSlaveMask = 0xA1;
 }  // namespace pic_port
 
+// Where the BIOS puts the controllers: their vector bases and the master's mask at start.
+constexpr uint8_t kMasterVectorBase = 0x08;  // IRQ 0-7: INT 08h-0Fh
+constexpr uint8_t kSlaveVectorBase = 0x70;   // IRQ 8-15: INT 70h-77h
+constexpr uint8_t kBiosMasterMask = 0xB8;    // timer, keyboard, cascade and floppy on
+constexpr uint8_t kBiosSlaveMask = 0xFF;
+
 // The cards as they are jumpered: base address and IRQ line of COM1 to COM4.
 struct ComCard {
   uint16_t base = 0;
@@ -35,8 +42,9 @@ constexpr int kCascadeLine = 2;  // the slave's output enters the master here
 
 class SerialBoard {
  public:
-  explicit SerialBoard(SerialLines& lines,
-                       const std::array<ComCard, kComPorts>& cards = kStandardComCards);
+  // The clock times the bytes a line hands over at the programmed speed.
+  SerialBoard(SerialLines& lines, Clock& clock,
+              const std::array<ComCard, kComPorts>& cards = kStandardComCards);
   SerialBoard(const SerialBoard&) = delete;
   SerialBoard& operator=(const SerialBoard&) = delete;
 
@@ -73,13 +81,15 @@ class SerialBoard {
   void PumpLine(int port, uint64_t now_ms, bool at_idle);
   void PumpIfDue(bool at_idle = false);
   void TouchUart(int i);
+  void ApplyLineSpeed(int i, uint16_t divisor);
 
   SerialLines& lines_;
+  Clock& clock_;
   std::array<ComCard, kComPorts> cards_;
   std::array<Uart8250, kComPorts> uarts_;
   std::array<bool, kComPorts> in_use_{};  // the program has touched this UART
-  Pic8259 master_{0x08, 0xB8};            // the BIOS leaves timer, keyboard, cascade and floppy on
-  Pic8259 slave_{0x70, 0xFF};
+  Pic8259 master_{kMasterVectorBase, kBiosMasterMask};
+  Pic8259 slave_{kSlaveVectorBase, kBiosSlaveMask};
   std::array<InterruptHandler, 256> vectors_{};
   bool interrupts_on_ = true;
   bool delivering_ = false;

@@ -11,6 +11,14 @@ constexpr int kScreenColumns = 80;
 constexpr int kScreenRows = 25;
 constexpr int kScreenBytes = kScreenColumns * kScreenRows * 2;  // 4000
 
+// The attribute byte of a cell.
+namespace text_attr {
+constexpr uint8_t kForeground = 0x0F;  // the character's colour
+constexpr uint8_t kBright = 0x08;      // the bright half of the foreground colours
+constexpr uint8_t kBackground = 0x70;  // the cell's colour, three bits
+constexpr uint8_t kBlink = 0x80;       // the character blinks
+}  // namespace text_attr
+
 struct Window {
   int left = 1;  // absolute columns and rows, inclusive
   int top = 1;

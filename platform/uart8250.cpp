@@ -121,6 +121,9 @@ void Uart8250::write(int offset, uint8_t value) {
       break;
   }
   update_irq();
+  if ((offset & 7) == uart_reg::kLineControl && !(lcr_ & lcr::kDivisorLatch) && line_settings_) {
+    line_settings_(divisor(), lcr_);
+  }
 }
 
 void Uart8250::set_modem_line(uint8_t bit, uint8_t delta, bool on) {

@@ -8,6 +8,9 @@
 namespace pc {
 
 // Register offsets from the port's base address.
+// The rate at divisor 1: the 1.8432 MHz crystal divided by 16.
+constexpr int kUartClockHz = 115200;
+
 namespace uart_reg {
 constexpr int kData = 0;          // RBR (read), THR (write); divisor low byte while DLAB is set
 constexpr int kIntEnable = 1;     // IER; divisor high byte while DLAB is set
@@ -28,22 +31,37 @@ constexpr uint8_t kMask = 0x0F;
 }  // namespace ier
 
 namespace iir {
-constexpr uint8_t kNonePending = 0x01;    // bit 0 set: no interrupt waits
-constexpr uint8_t kModemStatus = 0x00;    // lowest priority: cleared by reading MSR
-constexpr uint8_t kTransmitEmpty = 0x02;  // cleared by reading IIR or writing THR
-constexpr uint8_t kReceivedData = 0x04;   // cleared by reading RBR
-constexpr uint8_t kLineStatus = 0x06;     // highest priority: cleared by reading LSR
-constexpr uint8_t kIdMask = 0x0E;         // bits 1-3 name the source
-constexpr uint8_t kFifoOn = 0xC0;         // 16550 with its FIFO enabled
+constexpr uint8_t kNonePending = 0x01;       // bit 0 set: no interrupt waits
+constexpr uint8_t kModemStatus = 0x00;       // lowest priority: cleared by reading MSR
+constexpr uint8_t kTransmitEmpty = 0x02;     // cleared by reading IIR or writing THR
+constexpr uint8_t kReceivedData = 0x04;      // cleared by reading RBR
+constexpr uint8_t kLineStatus = 0x06;        // highest priority: cleared by reading LSR
+constexpr uint8_t kIdMask = 0x0E;            // bits 1-3 name the source
+constexpr uint8_t kCharacterTimeout = 0x08;  // 16550: added to kReceivedData when bytes wait
+constexpr uint8_t kFifoOn = 0xC0;            // 16550 with its FIFO enabled
 }  // namespace iir
 
 namespace fcr {
-constexpr uint8_t kEnable = 0x01;  // FIFO on; writing 0 turns it off
-}
+constexpr uint8_t kOff = 0x00;     // FIFO off: the chip behaves as an 8250
+constexpr uint8_t kEnable = 0x01;  // FIFO on
+}  // namespace fcr
 
 namespace lcr {
+constexpr uint8_t kWordLength = 0x03;  // WLS: data bits minus five
+constexpr uint8_t kEightDataBits = 0x03;
+constexpr uint8_t kTwoStopBits = 0x04;   // STB
+constexpr uint8_t kParityEnable = 0x08;  // PEN
+constexpr uint8_t kEvenParity = 0x10;    // EPS
+constexpr uint8_t kStickParity = 0x20;   // SP: the parity bit fixed, 1 without EPS, 0 with it
+constexpr uint8_t kBreak = 0x40;         // the line held at space
 constexpr uint8_t kDivisorLatch = 0x80;  // DLAB: offsets 0 and 1 reach the divisor
-}
+// The parity settings as a driver writes them.
+constexpr uint8_t kNoParity = 0x00;
+constexpr uint8_t kOddParityBits = kParityEnable;
+constexpr uint8_t kEvenParityBits = kParityEnable | kEvenParity;
+constexpr uint8_t kMarkParityBits = kParityEnable | kStickParity;
+constexpr uint8_t kSpaceParityBits = kParityEnable | kEvenParity | kStickParity;
+}  // namespace lcr
 
 namespace mcr {
 constexpr uint8_t kDtr = 0x01;   // data terminal ready
@@ -83,11 +101,16 @@ class Uart8250 {
   using IrqCallback = std::function<void(bool level)>;
   // A byte leaves the transmit holding register for the line.
   using TransmitCallback = std::function<void(uint8_t byte)>;
+  // The line settings take effect: an LCR write with DLAB clear, as a driver closes the latch.
+  using LineSettingsCallback = std::function<void(uint16_t divisor, uint8_t line_control)>;
 
   Uart8250() { reset(); }
 
   void set_irq_callback(IrqCallback callback) { irq_callback_ = std::move(callback); }
   void set_transmit_callback(TransmitCallback callback) { transmit_ = std::move(callback); }
+  void set_line_settings_callback(LineSettingsCallback callback) {
+    line_settings_ = std::move(callback);
+  }
 
   // Power-on state: IER 0, IIR 01h, LCR 0, MCR 0, LSR THRE|TEMT, no deltas.
   void reset();
@@ -119,6 +142,7 @@ class Uart8250 {
 
   IrqCallback irq_callback_;
   TransmitCallback transmit_;
+  LineSettingsCallback line_settings_;
   uint8_t rbr_ = 0;
   uint8_t ier_ = 0;
   uint8_t lcr_ = 0;

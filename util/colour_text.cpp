@@ -4,7 +4,20 @@
 
 namespace dl {
 
-std::string StripCodes(std::string_view text) {
+namespace {
+
+constexpr int kLastSteadyColour = 15;
+
+bool IsForegroundCode(char c) {
+  const int colour = ColourOfCode(c);
+  return colour >= 0 && colour <= kLastSteadyColour &&
+         kCodesTheFilterDrops.find(c) == std::string_view::npos;
+}
+
+// Copies the text's plain characters; each code (its backtick at i) goes to `code`, which
+// appends what it keeps and answers how many characters the code takes.
+template <typename CodeRewriter>
+std::string RewriteCodes(std::string_view text, CodeRewriter code) {
   text = CutText(text);
   std::string out;
   size_t i = 0;
@@ -13,35 +26,27 @@ std::string StripCodes(std::string_view text) {
       out += text[i++];
       continue;
     }
-    const bool takes_digit = i + 1 < text.size() && (text[i + 1] == 'r' || text[i + 1] == 'R');
-    i += takes_digit ? 3 : 2;
+    i += code(text, i, out);
   }
   return out;
-}
-
-namespace {
-
-bool IsForegroundCode(char c) {
-  constexpr std::string_view kForeground = "123456790!@#$%";
-  return kForeground.find(c) != std::string_view::npos;
 }
 
 }  // namespace
 
+std::string StripCodes(std::string_view text) {
+  return RewriteCodes(text, [](std::string_view t, size_t i, std::string&) -> size_t {
+    const bool takes_digit =
+        i + 1 < t.size() && (t[i + 1] == kBackgroundCode || t[i + 1] == kStripsBackgroundCodeToo);
+    return takes_digit ? 3 : 2;
+  });
+}
+
 std::string FilterCodes(std::string_view text) {
-  text = CutText(text);
-  std::string out;
-  size_t i = 0;
-  while (i < text.size()) {
-    if (text[i] != kCodeMark) {
-      out += text[i++];
-      continue;
-    }
+  return RewriteCodes(text, [](std::string_view t, size_t i, std::string& out) -> size_t {
     // A backtick at the very end has no code character and goes alone.
-    if (i + 1 < text.size() && IsForegroundCode(text[i + 1])) out.append(text.substr(i, 2));
-    i += 2;
-  }
-  return out;
+    if (i + 1 < t.size() && IsForegroundCode(t[i + 1])) out.append(t.substr(i, 2));
+    return 2;
+  });
 }
 
 std::string CutToColumns(std::string_view text, size_t columns) {

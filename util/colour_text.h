@@ -6,9 +6,9 @@
 #include <string>
 #include <string_view>
 
-namespace dl {
+#include "util/colour_codes.h"
 
-constexpr char kCodeMark = '`';
+namespace dl {
 
 // The text without its codes: what the reader sees, so its length is the visible width.
 std::string StripCodes(std::string_view text);

@@ -13,8 +13,7 @@ namespace dl {
 std::string ProgramDirectory(std::string_view program_file_name) {
   std::string p = pc::dos().ProgramPath();
   p.resize(p.size() - std::min(p.size(), program_file_name.size()));
-  if (p.empty() || p.back() != '\\') p += '\\';
-  return std::string(CutText(p));
+  return std::string(CutText(WithTrailingBackslash(p)));
 }
 
 namespace {
@@ -27,22 +26,33 @@ std::string CurrentDirectory() {
   return std::string(1, drive) + ":\\" + dir;
 }
 
-// DOS refuses a change to a directory named with a trailing backslash, except a drive's root.
+}  // namespace
+
+bool StartsWithDrive(std::string_view path) {
+  return path.size() >= 2 && path[1] == ':';
+}
+
+int DriveNumber(std::string_view path) {
+  const char letter = UpperCase(path.substr(0, 1))[0];
+  return letter >= 'A' && letter <= 'Z' ? letter - 'A' : -1;
+}
+
+std::string WithTrailingBackslash(std::string path) {
+  if (path.empty() || path.back() != '\\') path += '\\';
+  return path;
+}
+
 std::string WithoutTrailingBackslash(std::string path) {
   const bool root = path.size() <= 1 || (path.size() == 3 && path[1] == ':');
   if (!root && path.back() == '\\') path.pop_back();
   return path;
 }
 
-}  // namespace
-
 void MakePath(std::string_view path) {
-  std::string p(CutText(path));
-  if (p.empty() || p.back() != '\\') p += '\\';
-  if (p.size() >= 2 && p[1] == ':') {
-    const char letter = UpperCase(p.substr(0, 1))[0];
-    if (letter < 'A' || letter > 'Z') pc::Halt(0);
-    const uint8_t drive = static_cast<uint8_t>(letter - 'A');
+  std::string p = WithTrailingBackslash(std::string(CutText(path)));
+  if (StartsWithDrive(p)) {
+    if (DriveNumber(p) < 0) pc::Halt(0);
+    const auto drive = static_cast<uint8_t>(DriveNumber(p));
     pc::dos().SetCurrentDrive(drive);
     if (pc::dos().CurrentDrive() != drive) pc::Halt(0);
   } else if (p.front() == '\\') {

@@ -43,7 +43,7 @@ int HexDigit(char c) {
 }
 
 // "$" and up to eight hexadecimal digits: the 32 bits as they stand, so $FFFFFFFF is -1.
-bool ReadHexNumber(std::string_view s, bool negative, int32_t& value) {
+bool ReadHexBits(std::string_view s, bool negative, int32_t& value) {
   if (s.empty()) return false;
   uint32_t bits = 0;
   size_t digits = 0;
@@ -58,23 +58,17 @@ bool ReadHexNumber(std::string_view s, bool negative, int32_t& value) {
   return true;
 }
 
-// A whole number after optional leading blanks and one optional sign, decimal or "$" and
-// hexadecimal, nothing after its digits. False for anything else, a decimal value outside the
-// signed 32-bit range included.
-bool ReadWholeNumber(std::string_view s, int32_t& value) {
-  size_t i = 0;
-  while (i < s.size() && s[i] == ' ') ++i;
-  bool negative = false;
-  if (i < s.size() && (s[i] == '+' || s[i] == '-')) negative = s[i++] == '-';
-  if (i < s.size() && s[i] == '$') return ReadHexNumber(s.substr(i + 1), negative, value);
-  if (i == s.size()) return false;
-  // Collected as a magnitude in 64 bits, so a long run of digits stops at the range check.
+// Digits of the base collected as a magnitude in 64 bits, so a long run of digits stops at the
+// range check; a negative number may reach 2^31.
+bool ReadMagnitude(std::string_view s, int base, bool negative, int32_t& value) {
+  if (s.empty()) return false;
   const int64_t limit = negative ? -int64_t{std::numeric_limits<int32_t>::min()}
                                  : int64_t{std::numeric_limits<int32_t>::max()};
   int64_t magnitude = 0;
-  for (; i < s.size(); ++i) {
-    if (s[i] < '0' || s[i] > '9') return false;
-    magnitude = magnitude * 10 + (s[i] - '0');
+  for (char c : s) {
+    const int d = HexDigit(c);
+    if (d < 0 || d >= base) return false;
+    magnitude = magnitude * base + d;
     if (magnitude > limit) return false;
   }
   value = static_cast<int32_t>(negative ? -magnitude : magnitude);
@@ -82,6 +76,18 @@ bool ReadWholeNumber(std::string_view s, int32_t& value) {
 }
 
 }  // namespace
+
+bool ReadWholeNumber(std::string_view text, int32_t& value, HexRange hex) {
+  size_t i = 0;
+  while (i < text.size() && text[i] == ' ') ++i;
+  bool negative = false;
+  if (i < text.size() && (text[i] == '+' || text[i] == '-')) negative = text[i++] == '-';
+  const bool is_hex = i < text.size() && text[i] == '$';
+  if (is_hex) ++i;
+  const std::string_view digits = text.substr(i);
+  if (is_hex && hex == HexRange::kWrapsIntoSign) return ReadHexBits(digits, negative, value);
+  return ReadMagnitude(digits, is_hex ? 16 : 10, negative, value);
+}
 
 int32_t SignedValue(std::string_view text) {
   std::string s(CutText(text));

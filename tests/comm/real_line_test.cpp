@@ -42,7 +42,7 @@ TEST(RealLine, TelnetSocketCarriesTheSessionAndItsCloseDropsTheCarrier) {
   pc::RealIdle idle;
   pc::SerialLines lines(pc::OpenComLine);
   lines.set_opened_callback([&](pc::LineBackend& line) { idle.AddWakeFd(line.WakeFd()); });
-  pc::SerialBoard board(lines);
+  pc::SerialBoard board(lines, clock);
   pc::Machine machine;
   machine.clock = &clock;
   machine.idle = &idle;

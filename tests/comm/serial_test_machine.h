@@ -20,7 +20,7 @@ namespace dl {
 class SerialTestMachine {
  public:
   SerialTestMachine()
-      : idle_(clock_), board_(lines_), fossil_(lines_, true), scope_(MakeMachine()) {
+      : idle_(clock_), board_(lines_, clock_), fossil_(lines_, true), scope_(MakeMachine()) {
     lines_.Attach(1, &com1_);
     lines_.Attach(3, &com3_);
     fossil_.set_call_observer([this](const pc::Registers& regs) { calls_.push_back(regs); });

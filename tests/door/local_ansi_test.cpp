@@ -157,7 +157,7 @@ TEST_F(LocalAnsiTest, MalformedSequencesNeverFail) {
   EXPECT_EQ(screen_.TextAttr(), 0x07);
   screen_.GotoXY(1, 3);
   AnsiWrite(state_, "\x1b[1m\x1bq", false);  // an abandoned sequence also ends bold
-  EXPECT_FALSE(state_.bold);
+  EXPECT_FALSE(state_.screen.bold());
   // A sequence longer than the collected text can hold: its end is lost, nothing is carried out.
   screen_.GotoXY(1, 4);
   const uint8_t before = screen_.TextAttr();
@@ -201,7 +201,7 @@ TEST_F(LocalAnsiTest, AnyBytesStayInsideTheScreenAndWindow) {
     ASSERT_LE(screen_.WhereX(), 80);
     ASSERT_GE(screen_.WhereY(), 1);
     ASSERT_LE(screen_.WhereY(), 24);
-    ASSERT_LE(state_.colour_index, 7);
+    ASSERT_LE(state_.screen.colour_index(), 7);
   }
   EXPECT_TRUE(StatusRowIntact());
 }

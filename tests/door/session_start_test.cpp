@@ -29,7 +29,7 @@ namespace {
 class StartupMachine {
  public:
   explicit StartupMachine(bool fossil_loaded = false)
-      : board_(AttachLines()), fossil_(lines_, fossil_loaded) {
+      : board_(AttachLines(), *pc::TheMachine().clock), fossil_(lines_, fossil_loaded) {
     pc::TheMachine().serial = &board_;
     pc::TheMachine().fossil = &fossil_;
     ResetPortLayerForTests();

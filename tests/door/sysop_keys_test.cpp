@@ -101,8 +101,12 @@ class SystemInfoTest : public SysopTest {
     s.BbsType = 3;
     s.DropPath = "C:\\BBS\\";
     CurrentTrader().SetName("Captain Zed");
+    SetPlayerNameSource([] { return CurrentTrader().Name().str(); });
   }
-  ~SystemInfoTest() override { CurrentTrader() = TraderRecord{}; }
+  ~SystemInfoTest() override {
+    SetPlayerNameSource(nullptr);
+    CurrentTrader() = TraderRecord{};
+  }
 };
 
 TEST_F(SystemInfoTest, EveryLineOfBothTables) {

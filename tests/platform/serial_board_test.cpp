@@ -28,7 +28,7 @@ void TakeByteHandler() {
 class Board : public ::testing::Test {
  protected:
   explicit Board(const std::array<ComCard, kComPorts>& cards = kStandardComCards)
-      : idle_(clock_), board_(lines_, cards), scope_(MakeMachine()) {
+      : idle_(clock_), board_(lines_, clock_, cards), scope_(MakeMachine()) {
     lines_.Attach(1, &line_);
     g_entries = 0;
     g_byte = 0;
