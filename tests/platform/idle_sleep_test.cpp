@@ -103,7 +103,7 @@ TEST_F(RealIdleSleep, InputALineHasReadAheadMovesInInsteadOfASleep) {
   FakeLine line;
   SerialLines lines;
   lines.Attach(1, &line);
-  SerialBoard board(lines);
+  SerialBoard board(lines, clock_);
   MachineScope with_board(Machine{.clock = &clock_, .idle = &idle_, .serial = &board});
   inb(0x3F8 + uart_reg::kLineStatus);  // the program has started using COM1
   line.Feed("x");
