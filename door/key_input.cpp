@@ -127,14 +127,15 @@ uint8_t WaitRawKey() {
       if (passes > kPassesPerStatusLine) passes = 0;
     }
     uint8_t key = 0;
-    if (!Session().Local && RemoteKey(key)) {
-      input.LastKeyRemote = true;
-      // Today's telnet and ssh clients send DEL for Backspace; ANSI-BBS terminals send BS.
-      if (key == kDel) key = kKeyBackspace;
-    }
+    // The sysop's key goes first; the caller's byte then stays on the line for the next pass
+    // rather than being read and lost under it.
     if (pc::keyboard().KeyWaiting()) {
       key = ReadLocalKey();
       input.LastKeyRemote = false;
+    } else if (!Session().Local && RemoteKey(key)) {
+      input.LastKeyRemote = true;
+      // Today's telnet and ssh clients send DEL for Backspace; ANSI-BBS terminals send BS.
+      if (key == kDel) key = kKeyBackspace;
     }
     key = AcceptKey(key);
     if (key != 0) {

@@ -87,6 +87,15 @@ TEST_F(KeyInputTest, LocalKeysAndExtendedKeys) {
   }
 }
 
+TEST_F(KeyInputTest, AKeyFromEachSideAtOnceLosesNeither) {
+  line_.Type("r");
+  PressLocal('l');
+  EXPECT_EQ(GetKey(), 'l');
+  EXPECT_FALSE(DoorInput().LastKeyRemote);
+  EXPECT_EQ(GetKey(), 'r');
+  EXPECT_TRUE(DoorInput().LastKeyRemote);
+}
+
 TEST_F(KeyInputTest, LocalKeysMakeSequencesTooAndABarePrefixIsNoKey) {
   keyboard_.PushText("\x1b[A");
   EXPECT_EQ(GetKey(), kKeyUp);
