@@ -1,22 +1,13 @@
 #include "platform/console_keyboard.h"
+#include "platform/posix_io.h"
 
 #include <poll.h>
 #include <unistd.h>
-
-#include <chrono>
 
 #include "platform/idle.h"
 #include "platform/machine.h"
 
 namespace pc {
-
-namespace {
-uint64_t NowMs() {
-  using namespace std::chrono;
-  return static_cast<uint64_t>(
-      duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count());
-}
-}  // namespace
 
 ConsoleKeyboard::ConsoleKeyboard(int in_fd, std::function<void()> on_hangup)
     : in_fd_(in_fd), on_hangup_(std::move(on_hangup)) {}
@@ -28,7 +19,7 @@ void ConsoleKeyboard::Pump() {
       if ((fd.revents & POLLIN) != 0) {
         uint8_t bytes[64];
         const ssize_t n = read(in_fd_, bytes, sizeof bytes);
-        const uint64_t now = NowMs();
+        const uint64_t now = MonotonicMs();
         for (ssize_t i = 0; i < n; ++i) parser_.Feed(bytes[i], now);
       } else if ((fd.revents & (POLLHUP | POLLERR | POLLNVAL)) != 0) {
         // The terminal is gone: stop listening, or every idle pause would wake at once.
@@ -37,7 +28,7 @@ void ConsoleKeyboard::Pump() {
       }
     }
   }
-  parser_.Tick(NowMs());
+  parser_.Tick(MonotonicMs());
   // A lone ESC becomes the Esc key when its time runs out, so a sleeping wait must wake for it.
   if (parser_.Waiting()) DueAt(parser_.TimesOutAt());
 }

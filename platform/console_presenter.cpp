@@ -1,21 +1,14 @@
 #include "platform/console_presenter.h"
 
-#include <chrono>
 #include <string>
+
+#include "platform/posix_io.h"
 
 namespace pc {
 
-namespace {
-uint64_t NowMs() {
-  using namespace std::chrono;
-  return static_cast<uint64_t>(
-      duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count());
-}
-}  // namespace
-
 void ConsolePresenter::Draw(const uint8_t* memory, int cursor_col, int cursor_row,
                             uint16_t cursor_shape, uint16_t font_height) {
-  last_draw_ms_ = NowMs();
+  last_draw_ms_ = MonotonicMs();
   SendUnsent();
   // The renderer's last frame is what the terminal shows once it has taken the unsent bytes;
   // the next frame is drawn from there, with the screen as it is by then.
@@ -37,16 +30,16 @@ void ConsolePresenter::SendUnsent() {
 }
 
 void ConsolePresenter::Finish(int wait_ms) {
-  const uint64_t end = NowMs() + static_cast<uint64_t>(wait_ms);
+  const uint64_t end = MonotonicMs() + static_cast<uint64_t>(wait_ms);
   SendUnsent();
-  while (!unsent_.empty() && NowMs() < end) {
-    out_.WaitForRoom(static_cast<int>(end - NowMs()));
+  while (!unsent_.empty() && MonotonicMs() < end) {
+    out_.WaitForRoom(static_cast<int>(end - MonotonicMs()));
     SendUnsent();
   }
 }
 
 bool ConsolePresenter::WantsDrawAfterOutput() {
-  return NowMs() - last_draw_ms_ >= kDrawEveryMs;
+  return MonotonicMs() - last_draw_ms_ >= kDrawEveryMs;
 }
 
 }  // namespace pc

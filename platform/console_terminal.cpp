@@ -1,19 +1,18 @@
 #include "platform/console_terminal.h"
 
-#include <poll.h>
 #include <signal.h>
 #include <sys/ioctl.h>
 #include <termios.h>
 #include <unistd.h>
 
 #include <algorithm>
-#include <cerrno>
 #include <cstdlib>
 #include <cstring>
 #include <string>
 
 #include "platform/console_exit.h"
 #include "platform/console_render.h"
+#include "platform/posix_io.h"
 
 namespace pc {
 
@@ -33,22 +32,6 @@ bool handlers_installed = false;
 // Signals that end the program at once (the termination signals end it through Halt, which
 // restores the terminal on its way).
 constexpr int kFatalSignals[] = {SIGSEGV, SIGABRT, SIGBUS, SIGFPE, SIGILL};
-
-// Safe in a signal handler; a terminal that takes nothing for a moment is given up on.
-void WriteAll(int fd, const char* data, size_t size) {
-  while (size > 0) {
-    const ssize_t n = write(fd, data, size);
-    if (n < 0 && errno == EINTR) continue;
-    if (n < 0 && errno == EAGAIN) {
-      pollfd p{fd, POLLOUT, 0};
-      if (poll(&p, 1, kConsoleExitWaitMs) > 0) continue;
-      return;
-    }
-    if (n <= 0) return;
-    data += n;
-    size -= static_cast<size_t>(n);
-  }
-}
 
 void PrepareExitPlacement(int row) {
   const std::string bytes = ExitPlacement(row, only_25_rows);
@@ -93,13 +76,7 @@ bool EnterRawMode(int in_fd, int out_fd) {
   console_in = in_fd;
   console_out = out_fd;
   // Keys as bytes, at once, without echo or signals (Ctrl+C is a key like on the PC).
-  settings.c_iflag &=
-      ~static_cast<tcflag_t>(IGNBRK | BRKINT | PARMRK | ISTRIP | INLCR | IGNCR | ICRNL | IXON);
-  settings.c_lflag &= ~static_cast<tcflag_t>(ECHO | ECHONL | ICANON | ISIG | IEXTEN);
-  settings.c_cflag &= ~static_cast<tcflag_t>(CSIZE | PARENB);
-  settings.c_cflag |= CS8;
-  settings.c_cc[VMIN] = 0;
-  settings.c_cc[VTIME] = 0;
+  MakeRawMode(settings);
   if (tcsetattr(in_fd, TCSAFLUSH, &settings) != 0) return false;
   winsize size{};
   only_25_rows = ioctl(out_fd, TIOCGWINSZ, &size) == 0 && size.ws_row > 0 && size.ws_row <= 25;
@@ -117,8 +94,9 @@ void SetConsoleExitRow(int row) {
 void RestoreConsole() {
   if (!raw_on) return;
   raw_on = 0;
-  WriteAll(console_out, kConsoleResetModes, sizeof(kConsoleResetModes) - 1);
-  WriteAll(console_out, exit_placement, static_cast<size_t>(exit_placement_size));
+  WriteWhole(console_out, kConsoleResetModes, sizeof(kConsoleResetModes) - 1, kConsoleExitWaitMs);
+  WriteWhole(console_out, exit_placement, static_cast<size_t>(exit_placement_size),
+             kConsoleExitWaitMs);
   // At once: a terminal that takes nothing would hold a drain forever.
   tcsetattr(console_in, TCSANOW, &saved_settings);
 }

@@ -12,6 +12,7 @@
 #include <set>
 
 #include "platform/halt.h"
+#include "platform/posix_io.h"
 
 namespace pc {
 
@@ -161,13 +162,7 @@ StdioLine::StdioLine(uint32_t stall_ms) : FdLine(STDIN_FILENO, STDOUT_FILENO, fa
   if (stdio_raw || !isatty(STDIN_FILENO) || tcgetattr(STDIN_FILENO, &stdio_saved) != 0) return;
   termios raw = stdio_saved;
   // Bytes at once, no echo, no signals: the caller's keys are the door's to interpret.
-  raw.c_iflag &=
-      ~static_cast<tcflag_t>(IGNBRK | BRKINT | PARMRK | ISTRIP | INLCR | IGNCR | ICRNL | IXON);
-  raw.c_lflag &= ~static_cast<tcflag_t>(ECHO | ECHONL | ICANON | ISIG | IEXTEN);
-  raw.c_cflag &= ~static_cast<tcflag_t>(CSIZE | PARENB);
-  raw.c_cflag |= CS8;
-  raw.c_cc[VMIN] = 0;
-  raw.c_cc[VTIME] = 0;
+  MakeRawMode(raw);
   if (tcsetattr(STDIN_FILENO, TCSAFLUSH, &raw) != 0) return;
   stdio_raw = true;
   AddExitProc(RestoreStdioTerminal);

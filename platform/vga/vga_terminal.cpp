@@ -8,6 +8,7 @@
 #include "platform/clock.h"
 #include "platform/console_cp437.h"
 #include "platform/machine.h"
+#include "platform/posix_io.h"
 #include "platform/text_screen.h"
 #include "platform/vga/vga_raster.h"
 
@@ -18,18 +19,8 @@ namespace {
 constexpr char kUpperHalfBlock[] = "\xE2\x96\x80";  // U+2580: foreground above, background below
 constexpr uint32_t kHalfBlockGlyph = 0x2580;
 constexpr char kClearAndHideCursor[] = "\x1b[0m\x1b[2J\x1b[?25l";
-
-void WriteAll(int fd, const std::string& text) {
-  const char* data = text.data();
-  size_t size = text.size();
-  while (size > 0) {
-    const ssize_t n = write(fd, data, size);
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) return;
-    data += n;
-    size -= static_cast<size_t>(n);
-  }
-}
+// How long a frame waits for a terminal that takes nothing before the rest of it is dropped.
+constexpr int kFrameWaitMs = 1000;
 
 uint32_t Pack(const uint8_t rgb[3]) {
   return (static_cast<uint32_t>(rgb[0]) << 16) | (rgb[1] << 8) | rgb[2];
@@ -97,7 +88,8 @@ void TerminalVgaPresenter::Show(const Vga& vga) {
 
 void TerminalVgaPresenter::Flush(const Vga& vga) {
   TextScreen* screen = TheMachine().screen;
-  WriteAll(out_fd_, Render(vga, screen != nullptr ? screen->Memory() : nullptr));
+  const std::string frame = Render(vga, screen != nullptr ? screen->Memory() : nullptr);
+  WriteWhole(out_fd_, frame.data(), frame.size(), kFrameWaitMs);
 }
 
 std::string TerminalVgaPresenter::Render(const Vga& vga, const uint8_t* text_memory) {

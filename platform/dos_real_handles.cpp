@@ -1,66 +1,21 @@
-#include "platform/dos_real.h"
-
+// The real DOS services' handle table: opening, making, reading, writing and closing files,
+// each open recorded under the sharing rules between nodes.
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <algorithm>
 #include <cerrno>
-#include <cstdio>
-#include <cstdlib>
-#include <filesystem>
+
+#include "platform/dos_errno.h"
+#include "platform/dos_real.h"
 
 namespace pc {
 
 namespace {
 
 using namespace dos_error;
-
-uint16_t FromErrno(int error) {
-  switch (error) {
-    case ENOENT:
-      return kFileNotFound;
-    case ENOTDIR:
-    case ENAMETOOLONG:
-    case ELOOP:
-      return kPathNotFound;
-    case EMFILE:
-    case ENFILE:
-      return kTooManyOpenFiles;
-    default:
-      return kAccessDenied;
-  }
-}
-
-bool ReadOnlyMode(const struct stat& st) {
-  return (st.st_mode & S_IWUSR) == 0;
-}
-
-bool Under(const std::string& root, const std::string& path, std::vector<std::string>& names) {
-  names.clear();
-  if (root == "/") {
-    if (path.empty() || path[0] != '/') return false;
-  } else if (path.compare(0, root.size(), root) != 0 ||
-             (path.size() > root.size() && path[root.size()] != '/')) {
-    return false;
-  }
-  std::string_view rest(path);
-  rest.remove_prefix(std::min(root.size(), rest.size()));
-  size_t i = 0;
-  while (i < rest.size()) {
-    size_t end = rest.find('/', i);
-    if (end == std::string_view::npos) end = rest.size();
-    if (end > i) names.emplace_back(rest.substr(i, end - i));
-    i = end + 1;
-  }
-  return true;
-}
-
-std::string CurrentLinuxDir() {
-  std::error_code error;
-  std::string dir = std::filesystem::current_path(error).string();
-  return error ? std::string("/") : dir;
-}
+using dos_real_detail::FromErrno;
+using dos_real_detail::ReadOnlyMode;
 
 // What a make answers when the name came or went while the file was made: it starts again.
 constexpr uint16_t kMakeAgain = 0xFFFF;
@@ -80,105 +35,12 @@ bool GiveName(int fd, const std::string& linux_path) {
   return ::linkat(AT_FDCWD, self.c_str(), AT_FDCWD, linux_path.c_str(), AT_SYMLINK_FOLLOW) == 0;
 }
 
-std::string ExecutablePath() {
-  std::error_code error;
-  std::string exe = std::filesystem::read_symlink("/proc/self/exe", error).string();
-  return error ? std::string() : exe;
-}
-
 }  // namespace
-
-DosVersion ParseDosVersion(const char* text) {
-  DosVersion version;
-  unsigned major = 0;
-  unsigned minor = 0;
-  if (text != nullptr && std::sscanf(text, "%u.%u", &major, &minor) == 2 && major >= 2 &&
-      major <= 9 && minor <= 99) {
-    version.major = static_cast<uint8_t>(major);
-    version.minor = static_cast<uint8_t>(minor);
-  }
-  return version;
-}
-
-RealDos::RealDos(std::string program_name)
-    : RealDos(std::move(program_name), DosDriveMap::FromEnvironment()) {}
-
-RealDos::RealDos(std::string program_name, DosDriveMap drives)
-    : program_name_(std::move(program_name)),
-      drives_(std::move(drives)),
-      version_(ParseDosVersion(std::getenv("PC_DOS_VERSION"))) {
-  if (program_name_.empty()) {
-    program_name_ = std::filesystem::path(ExecutablePath()).filename().string() + ".EXE";
-  }
-  program_name_ = UpperAscii(program_name_);
-  const int drive = drives_.DriveOf(CurrentLinuxDir());
-  current_drive_ = static_cast<uint8_t>(drive >= 0 ? drive : kDriveC);
-}
 
 RealDos::~RealDos() {
   for (OpenFile& file : files_) {
     if (file.fd >= 0) ::close(file.fd);
   }
-}
-
-std::vector<std::string> RealDos::DirOfDrive(int drive, std::string& root) {
-  root = drives_.Root(drive);
-  if (drive != current_drive_) return dirs_[drive];
-  std::vector<std::string> names;
-  const std::string cwd = CurrentLinuxDir();
-  if (Under(root, cwd, names)) return names;
-  // The current directory lies outside the drive: relative names start from it anyway.
-  root = cwd;
-  return {};
-}
-
-uint16_t RealDos::Resolve(std::string_view path, Resolved& out) {
-  const DosPathParts parts = SplitDosPath(path);
-  const int drive = parts.drive < 0 ? current_drive_ : parts.drive;
-  if (!drives_.HasDrive(static_cast<uint8_t>(drive))) return kPathNotFound;
-  std::string root;
-  std::vector<std::string> names;
-  if (parts.absolute) {
-    root = drives_.Root(drive);
-  } else {
-    names = DirOfDrive(drive, root);
-  }
-  out.drive = drive;
-  out.exists = true;
-  for (size_t i = 0; i < parts.names.size(); ++i) {
-    const std::string& name = parts.names[i];
-    const bool last = i + 1 == parts.names.size();
-    if (name == ".") continue;
-    if (name == "..") {
-      if (names.empty()) return kPathNotFound;
-      names.pop_back();
-      continue;
-    }
-    const std::string found = FindEntry(JoinLinux(root, names), name);
-    if (found.empty()) {
-      if (!last) return kPathNotFound;
-      names.push_back(UpperAscii(name));
-      out.exists = false;
-      break;
-    }
-    names.push_back(found);
-    if (!last) {
-      struct stat st {};
-      if (::stat(JoinLinux(root, names).c_str(), &st) != 0 || !S_ISDIR(st.st_mode)) {
-        return kPathNotFound;
-      }
-    }
-  }
-  out.linux_path = JoinLinux(root, names);
-  return kOk;
-}
-
-uint16_t RealDos::LinuxPath(std::string_view dos_path, std::string& linux_path) {
-  Resolved resolved;
-  const uint16_t result = Resolve(dos_path, resolved);
-  linux_path = result == kOk ? resolved.linux_path : std::string();
-  if (result == kOk && !resolved.exists) return kFileNotFound;
-  return result;
 }
 
 RealDos::OpenFile* RealDos::FileOf(DosHandle handle) {
@@ -438,124 +300,6 @@ uint16_t RealDos::Seek(DosHandle handle, int32_t offset, SeekOrigin origin, uint
   if (::lseek(file->fd, static_cast<off_t>(target), SEEK_SET) < 0) return kInvalidFunction;
   position = static_cast<uint32_t>(target);
   return kOk;
-}
-
-uint16_t RealDos::Delete(std::string_view path) {
-  Resolved resolved;
-  if (const uint16_t r = Resolve(path, resolved); r != kOk) return r;
-  if (!resolved.exists) return kFileNotFound;
-  struct stat st {};
-  if (::lstat(resolved.linux_path.c_str(), &st) != 0) return FromErrno(errno);
-  if (S_ISDIR(st.st_mode) || ReadOnlyMode(st)) return kAccessDenied;
-  // An open file, of this node or another, is not deleted under its holder.
-  const auto unlink_file = [&]() -> uint16_t {
-    return ::unlink(resolved.linux_path.c_str()) != 0 ? FromErrno(errno) : kOk;
-  };
-  const int probe = ::open(resolved.linux_path.c_str(), O_RDONLY | O_CLOEXEC);
-  if (probe < 0) return unlink_file();
-  const uint16_t result = UnlessOpen(probe, unlink_file);
-  ::close(probe);
-  return result;
-}
-
-uint16_t RealDos::Rename(std::string_view from, std::string_view to) {
-  Resolved source;
-  Resolved target;
-  if (const uint16_t r = Resolve(from, source); r != kOk) return r;
-  if (!source.exists) return kFileNotFound;
-  if (const uint16_t r = Resolve(to, target); r != kOk) return r;
-  if (source.drive != target.drive) return kNotSameDevice;
-  if (target.exists) return kAccessDenied;
-  const auto rename_file = [&]() -> uint16_t {
-    if (::rename(source.linux_path.c_str(), target.linux_path.c_str()) != 0) {
-      return errno == ENOENT ? kPathNotFound : FromErrno(errno);
-    }
-    return kOk;
-  };
-  const int probe = ::open(source.linux_path.c_str(), O_RDONLY | O_CLOEXEC);
-  if (probe < 0) return rename_file();
-  const uint16_t result = UnlessOpen(probe, rename_file);
-  ::close(probe);
-  return result;
-}
-
-uint16_t RealDos::GetAttributes(std::string_view path, uint8_t& attributes) {
-  attributes = 0;
-  Resolved resolved;
-  if (const uint16_t r = Resolve(path, resolved); r != kOk) return r;
-  if (!resolved.exists) return kFileNotFound;
-  struct stat st {};
-  if (::stat(resolved.linux_path.c_str(), &st) != 0) return FromErrno(errno);
-  attributes = S_ISDIR(st.st_mode) ? attribute::kDirectory : attribute::kArchive;
-  if (ReadOnlyMode(st)) attributes |= attribute::kReadOnly;
-  return kOk;
-}
-
-uint16_t RealDos::MakeDir(std::string_view path) {
-  Resolved resolved;
-  if (const uint16_t r = Resolve(path, resolved); r != kOk) return r;
-  if (resolved.exists) return kAccessDenied;
-  if (::mkdir(resolved.linux_path.c_str(), 0777) != 0) {
-    return errno == ENOENT ? kPathNotFound : kAccessDenied;
-  }
-  return kOk;
-}
-
-uint16_t RealDos::ChangeDir(std::string_view path) {
-  Resolved resolved;
-  if (const uint16_t r = Resolve(path, resolved); r != kOk) return r;
-  struct stat st {};
-  if (!resolved.exists || ::stat(resolved.linux_path.c_str(), &st) != 0 || !S_ISDIR(st.st_mode)) {
-    return kPathNotFound;
-  }
-  if (resolved.drive == current_drive_) {
-    return ::chdir(resolved.linux_path.c_str()) == 0 ? kOk : kPathNotFound;
-  }
-  std::vector<std::string> names;
-  if (!Under(drives_.Root(resolved.drive), resolved.linux_path, names)) return kPathNotFound;
-  dirs_[resolved.drive] = names;
-  return kOk;
-}
-
-uint16_t RealDos::GetCurrentDir(uint8_t drive, std::string& path) {
-  path.clear();
-  const int which = drive == 0 ? current_drive_ : drive - 1;
-  if (!drives_.HasDrive(static_cast<uint8_t>(which))) return kInvalidDrive;
-  std::string root;
-  for (const std::string& name : DirOfDrive(which, root)) {
-    if (!path.empty()) path += '\\';
-    path += UpperAscii(name);
-  }
-  return kOk;
-}
-
-uint16_t RealDos::SetCurrentDrive(uint8_t drive) {
-  if (!drives_.HasDrive(drive)) return kInvalidDrive;
-  if (drive == current_drive_) return kOk;
-  std::string root;
-  std::vector<std::string> here = DirOfDrive(current_drive_, root);
-  const std::string there = JoinLinux(drives_.Root(drive), dirs_[drive]);
-  if (::chdir(there.c_str()) != 0) {
-    dirs_[drive].clear();
-    if (::chdir(drives_.Root(drive).c_str()) != 0) return kInvalidDrive;
-  }
-  dirs_[current_drive_] = std::move(here);
-  current_drive_ = drive;
-  return kOk;
-}
-
-std::string RealDos::ProgramPath() {
-  std::string dir;
-  if (const char* override_dir = std::getenv("PC_PROGRAM_DIR");
-      override_dir != nullptr && *override_dir != 0) {
-    dir = override_dir;
-  } else {
-    dir = std::filesystem::path(ExecutablePath()).parent_path().string();
-    if (dir.empty()) dir = CurrentLinuxDir();
-  }
-  std::string path = drives_.ToDos(dir);
-  if (path.back() != '\\') path += '\\';
-  return path + program_name_;
 }
 
 }  // namespace pc
