@@ -4,9 +4,6 @@
 // same stream in code page 437. Both are 80 x 24, a caller's usual screen.
 #pragma once
 
-#include <vterm.h>
-
-#include <memory>
 #include <string>
 #include <string_view>
 
@@ -14,6 +11,7 @@
 #include "platform/console_cp437.h"
 #include "platform/machine.h"
 #include "platform/text_screen_memory.h"
+#include "tests/e2e/terminal.h"
 
 namespace e2e {
 
@@ -28,16 +26,11 @@ class CallerFamilies {
     int back = 0;
   };
 
-  CallerFamilies() : vt_(vterm_new(kRows, kCols), &vterm_free) {
-    vterm_set_utf8(vt_.get(), 1);
-    vt_screen_ = vterm_obtain_screen(vt_.get());
-    vterm_screen_reset(vt_screen_, 1);
-    ansi_.SetWindow(pc::Window{1, 1, kCols, kRows});
-  }
+  CallerFamilies() { ansi_.SetWindow(pc::Window{1, 1, kCols, kRows}); }
 
   // Bytes of a line with the utf8 option, as they arrive.
   void Feed(std::string_view utf8) {
-    vterm_input_write(vt_.get(), utf8.data(), utf8.size());
+    vt_.Feed(utf8);
     pc::Machine machine;
     machine.screen = &ansi_;
     const pc::MachineScope scope(machine);
@@ -45,8 +38,7 @@ class CallerFamilies {
   }
 
   Cell Vt(int col, int row) const {
-    VTermScreenCell cell{};
-    vterm_screen_get_cell(vt_screen_, VTermPos{row - 1, col - 1}, &cell);
+    const VTermScreenCell cell = vt_.Cell(col, row);
     Cell out;
     const int byte = pc::UnicodeToCp437(cell.chars[0] == 0 ? U' ' : cell.chars[0]);
     out.text = Glyph(byte < 0 ? '?' : static_cast<uint8_t>(byte));
@@ -105,8 +97,7 @@ class CallerFamilies {
     return out;
   }
 
-  std::unique_ptr<VTerm, decltype(&vterm_free)> vt_;
-  VTermScreen* vt_screen_ = nullptr;
+  Terminal vt_{TerminalOptions{.rows = kRows, .cols = kCols}};
   pc::MemoryTextScreen ansi_;
   dl::AnsiState ansi_state_;
   char32_t code_point_ = 0;
