@@ -11,7 +11,7 @@
 #include "platform/console_cp437.h"
 #include "platform/machine.h"
 #include "platform/text_screen_memory.h"
-#include "tests/e2e/terminal.h"
+#include "tests/support/terminal.h"
 
 namespace e2e {
 
@@ -42,14 +42,9 @@ class CallerFamilies {
     Cell out;
     const int byte = pc::UnicodeToCp437(cell.chars[0] == 0 ? U' ' : cell.chars[0]);
     out.text = Glyph(byte < 0 ? '?' : static_cast<uint8_t>(byte));
-    if (!VTERM_COLOR_IS_DEFAULT_FG(&cell.fg) && VTERM_COLOR_IS_INDEXED(&cell.fg)) {
-      out.fore = kPcFromAnsi[cell.fg.indexed.idx & 7] + (cell.fg.indexed.idx >= 8 ? 8 : 0);
-    }
-    if (cell.attrs.bold) out.fore |= 8;
-    if (cell.attrs.blink) out.fore += 16;
-    if (!VTERM_COLOR_IS_DEFAULT_BG(&cell.bg) && VTERM_COLOR_IS_INDEXED(&cell.bg)) {
-      out.back = kPcFromAnsi[cell.bg.indexed.idx & 7];
-    }
+    const testing_support::Terminal::PcColours colours = vt_.ColoursAt(col, row);
+    out.fore = colours.fore;
+    out.back = colours.back;
     return out;
   }
   Cell AnsiBbs(int col, int row) const {
@@ -69,7 +64,6 @@ class CallerFamilies {
   }
 
  private:
-  static constexpr int kPcFromAnsi[8] = {0, 4, 2, 6, 1, 5, 3, 7};
   static std::string Glyph(uint8_t byte) {
     return byte == 0 ? std::string(" ") : std::string(pc::Cp437ToUtf8(byte));
   }
@@ -97,7 +91,7 @@ class CallerFamilies {
     return out;
   }
 
-  Terminal vt_{TerminalOptions{.rows = kRows, .cols = kCols}};
+  testing_support::Terminal vt_{testing_support::TerminalOptions{.rows = kRows, .cols = kCols}};
   pc::MemoryTextScreen ansi_;
   dl::AnsiState ansi_state_;
   char32_t code_point_ = 0;

@@ -13,8 +13,8 @@
 #include <optional>
 #include <string>
 
-#include "tests/e2e/terminal.h"
 #include "tests/support/temp_dir.h"
+#include "tests/support/terminal.h"
 
 namespace {
 
@@ -31,8 +31,8 @@ class Dockcfg : public ::testing::Test {
     Write("GAME/MERIDUN.EXE", "MZ");
   }
 
-  std::unique_ptr<e2e::Terminal> Start() {
-    auto terminal = std::make_unique<e2e::Terminal>(
+  std::unique_ptr<testing_support::Terminal> Start() {
+    auto terminal = std::make_unique<testing_support::Terminal>(
         fs::path(TEST_BUILD_DIR) / "dockcfg", root_ / "PROG", std::vector<std::string>{},
         std::vector<std::string>{"PC_PROGRAM_DIR=" + (root_ / "PROG").string()});
     EXPECT_TRUE(terminal->WaitFor("Yes master? [I] :")) << terminal->Screen();

@@ -16,8 +16,8 @@
 #include "platform/dos.h"
 #include "platform/dos_real.h"
 #include "tests/e2e/sample_game_dir.h"
-#include "tests/e2e/terminal.h"
 #include "tests/e2e/trader_bytes.h"
+#include "tests/support/terminal.h"
 
 namespace {
 
@@ -43,9 +43,9 @@ std::string Commas(int32_t n) {
 class DocklogLocal : public ::testing::Test {
  protected:
   e2e::SampleGameDir game_{{.with_program = true}};
-  std::unique_ptr<e2e::Terminal> Start() {
-    return std::make_unique<e2e::Terminal>(game_.file("docklog"), game_.path(),
-                                           std::vector<std::string>{"1", "/L"});
+  std::unique_ptr<testing_support::Terminal> Start() {
+    return std::make_unique<testing_support::Terminal>(game_.file("docklog"), game_.path(),
+                                                       std::vector<std::string>{"1", "/L"});
   }
   std::vector<uint8_t> Traders() const { return ReadBytes(game_.file("TRADER.DAT")); }
 };

@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "tests/e2e/sample_game_dir.h"
-#include "tests/e2e/terminal.h"
+#include "tests/support/terminal.h"
 
 namespace {
 
@@ -24,20 +24,21 @@ class DocklogSerial : public ::testing::Test {
     ASSERT_EQ(socketpair(AF_UNIX, SOCK_STREAM, 0, pair), 0);
     fcntl(pair[1], F_SETFD, FD_CLOEXEC);
     environment.push_back("PC_COM1=fd:" + std::to_string(pair[0]) + line_options);
-    console_ = std::make_unique<e2e::Terminal>(game_.file("docklog"), game_.path(),
-                                               std::vector<std::string>{"1"}, environment);
+    console_ = std::make_unique<testing_support::Terminal>(
+        game_.file("docklog"), game_.path(), std::vector<std::string>{"1"}, environment);
     close(pair[0]);
     // The caller: the far end of the socket, read into a terminal of its own, the sysop's
     // console read meanwhile.
-    caller_ = std::make_unique<e2e::Terminal>(e2e::TerminalOptions{.keep_scrolled = false});
+    caller_ = std::make_unique<testing_support::Terminal>(
+        testing_support::TerminalOptions{.keep_scrolled = false});
     caller_->Attach(pair[1]);
     caller_->ReadAlongside(*console_);
   }
 
   // Player 1 on COM1 at 38400, 60 minutes, ANSI colour.
   e2e::SampleGameDir game_{{.with_program = true, .remote_nodes = 1}};
-  std::unique_ptr<e2e::Terminal> console_;
-  std::unique_ptr<e2e::Terminal> caller_;
+  std::unique_ptr<testing_support::Terminal> console_;
+  std::unique_ptr<testing_support::Terminal> caller_;
 };
 
 TEST_F(DocklogSerial, CallerPlaysThroughTheUartDriverAndTheSysopSeesTheSame) {

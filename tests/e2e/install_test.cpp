@@ -8,8 +8,8 @@
 #include <string>
 #include <vector>
 
-#include "tests/e2e/terminal.h"
 #include "tests/support/temp_dir.h"
+#include "tests/support/terminal.h"
 
 namespace {
 
@@ -43,8 +43,8 @@ TEST_F(Installed, ThePrefixHoldsProgramsPagesAndReadmeAndDocklogPlays) {
   // NODE1.DAT lies in the game directory, not beside the installed program: PC_PROGRAM_DIR.
   const fs::path game = root_ / "game";
   ASSERT_EQ(Run(std::string(TEST_BUILD_DIR) + "/mkgame " + game.string()), 0);
-  e2e::Terminal console(prefix / "bin/docklog", game, {"1", "/L"},
-                        {"PC_PROGRAM_DIR=" + game.string()});
+  testing_support::Terminal console(prefix / "bin/docklog", game, {"1", "/L"},
+                                    {"PC_PROGRAM_DIR=" + game.string()});
   ASSERT_TRUE(console.WaitFor("Enter Your Choice:")) << console.Screen();
   EXPECT_NE(console.Row(25).find("Docklog - Node 1"), std::string::npos) << console.Screen();
   console.Type("q ");

@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "tests/e2e/sample_game_dir.h"
-#include "tests/e2e/terminal.h"
+#include "tests/support/terminal.h"
 
 namespace {
 
@@ -51,8 +51,8 @@ class SysopConsole : public ::testing::Test {
     for (const char* value : {"1", "1", "19200", "60", "3"}) info.push_back(value);
     game_.WriteLines("INFO.3", info);
 
-    const int port = e2e::FreeLocalPort();
-    sysop_ = std::make_unique<e2e::Terminal>(
+    const int port = testing_support::FreeLocalPort();
+    sysop_ = std::make_unique<testing_support::Terminal>(
         game_.file("docklog"), game_.path(), std::vector<std::string>{"3"},
         std::vector<std::string>{"PC_COM1=listen:127.0.0.1:" + std::to_string(port)});
     EXPECT_TRUE(caller_.Connect(port));
@@ -63,8 +63,8 @@ class SysopConsole : public ::testing::Test {
   void Alt(char letter) { sysop_->Key(std::string("\x1b") + letter); }
 
   e2e::SampleGameDir game_{{.with_program = true}};
-  e2e::Terminal caller_{e2e::kByteCaller};
-  std::unique_ptr<e2e::Terminal> sysop_;
+  testing_support::Terminal caller_{testing_support::kByteCaller};
+  std::unique_ptr<testing_support::Terminal> sysop_;
 };
 
 TEST_F(SysopConsole, TheStatusLineNamesTheDoorAndNode) {

@@ -9,10 +9,13 @@
 #include <vector>
 
 #include "tests/e2e/soak_caller.h"
-#include "tests/e2e/terminal.h"
+#include "tests/support/terminal.h"
 
 namespace e2e {
 namespace {
+
+using testing_support::FreeLocalPort;
+using testing_support::Terminal;
 
 const fs::path kTelnet = "/usr/bin/telnet";
 

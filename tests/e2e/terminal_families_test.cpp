@@ -13,10 +13,14 @@
 
 #include "tests/e2e/caller_families.h"
 #include "tests/e2e/soak_caller.h"
-#include "tests/e2e/terminal.h"
+#include "tests/support/terminal.h"
 
 namespace e2e {
 namespace {
+
+using testing_support::FreeLocalPort;
+using testing_support::kByteCaller;
+using testing_support::Terminal;
 
 constexpr int kSettleMs = 8000;
 

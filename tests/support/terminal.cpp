@@ -1,4 +1,4 @@
-#include "tests/e2e/terminal.h"
+#include "tests/support/terminal.h"
 
 #include <arpa/inet.h>
 #include <fcntl.h>
@@ -17,7 +17,7 @@
 
 #include "platform/console_cp437.h"
 
-namespace e2e {
+namespace testing_support {
 
 namespace {
 
@@ -211,6 +211,22 @@ VTermScreenCell Terminal::Cell(int col, int row) const {
   return cell;
 }
 
+Terminal::PcColours Terminal::ColoursAt(int col, int row) const {
+  // ANSI colour index to PC colour.
+  constexpr int kPcFromAnsi[8] = {0, 4, 2, 6, 1, 5, 3, 7};
+  const VTermScreenCell cell = Cell(col, row);
+  PcColours colours;
+  if (!VTERM_COLOR_IS_DEFAULT_FG(&cell.fg) && VTERM_COLOR_IS_INDEXED(&cell.fg)) {
+    colours.fore = kPcFromAnsi[cell.fg.indexed.idx & 7] + (cell.fg.indexed.idx >= 8 ? 8 : 0);
+  }
+  if (cell.attrs.bold) colours.fore |= 8;
+  if (cell.attrs.blink) colours.fore += 16;
+  if (!VTERM_COLOR_IS_DEFAULT_BG(&cell.bg) && VTERM_COLOR_IS_INDEXED(&cell.bg)) {
+    colours.back = kPcFromAnsi[cell.bg.indexed.idx & 7];
+  }
+  return colours;
+}
+
 std::pair<int, int> Terminal::CursorColumnRow() const {
   VTermPos pos{};
   vterm_state_get_cursorpos(vterm_obtain_state(vt_), &pos);
@@ -277,4 +293,4 @@ void Terminal::Reap() {
   }
 }
 
-}  // namespace e2e
+}  // namespace testing_support

@@ -13,7 +13,7 @@
 #include <utility>
 #include <vector>
 
-namespace e2e {
+namespace testing_support {
 
 struct TerminalOptions {
   int rows = 25;
@@ -72,6 +72,13 @@ class Terminal {
   // The column (1-based) where text starts on the row, 0 when it is not there.
   int ColumnOf(int row, const std::string& text) const;
   VTermScreenCell Cell(int col, int row) const;  // 1-based
+  // A cell's colours as PC colour numbers, to hold beside the door's own screen: the foreground
+  // 0-15 with 16 added when it blinks, the background 0-7; default colours read as grey on black.
+  struct PcColours {
+    int fore = 7;
+    int back = 0;
+  };
+  PcColours ColoursAt(int col, int row) const;
 
   // The cursor, 1-based, and what the program asked of its shape.
   std::pair<int, int> CursorColumnRow() const;
@@ -117,4 +124,4 @@ class Terminal {
   Terminal* alongside_ = nullptr;
 };
 
-}  // namespace e2e
+}  // namespace testing_support
