@@ -1,7 +1,7 @@
-// The far end of a real program for end-to-end tests: libvterm as a person's terminal, fed from
-// a pseudo-terminal the program runs on, from a line to the door (a TCP connection or one end of
-// a socket pair), or by hand. Keys typed as a person types them; the screen, the cursor and its
-// shape read back.
+// A person's terminal for the tests that read a screen as a caller or sysop sees it: libvterm,
+// fed from a pseudo-terminal a real program runs on, from a line to the door (a TCP connection or
+// one end of a socket pair), or by hand. Keys typed as a person types them; the screen, the cursor
+// and its shape read back.
 #pragma once
 
 #include <sys/types.h>
