@@ -53,4 +53,9 @@ inline CountedString<12>& ProgramName() {
   return name;
 }
 
+// Puts the session and the rest of the door's state back as they were at load, and takes back
+// the hooks the programs above it install: a test process runs many sessions, each from the
+// start.
+void ResetDoorStateForTests();
+
 }  // namespace dl

@@ -56,7 +56,7 @@ StatusLineState& StatusLine() {
 }
 
 CountedString<60>& DoorTitle() {
-  static CountedString<60> title("VESK IGM");
+  static CountedString<60> title(kTitleAtLoad);
   return title;
 }
 

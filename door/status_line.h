@@ -18,6 +18,7 @@ struct StatusLineState {
 StatusLineState& StatusLine();
 
 // The title on the status line and the information screen; the IGM names itself after start-up.
+inline constexpr const char* kTitleAtLoad = "VESK IGM";
 CountedString<60>& DoorTitle();
 
 // Draws the status line: caller and title once, the minutes and seconds left every time. The

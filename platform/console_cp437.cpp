@@ -35,6 +35,17 @@ constexpr char32_t kHigh[128] = {
     0x00B0, 0x2219, 0x00B7, 0x221A, 0x207F, 0x00B2, 0x25A0, 0x00A0,  //
 };
 
+const std::array<std::string, 256>& Utf8Table() {
+  static const std::array<std::string, 256> table = [] {
+    std::array<std::string, 256> t;
+    for (int b = 0; b < 256; ++b) t[b] = EncodeUtf8(Cp437ToUnicode(static_cast<uint8_t>(b)));
+    return t;
+  }();
+  return table;
+}
+
+}  // namespace
+
 std::string EncodeUtf8(char32_t c) {
   std::string out;
   if (c < 0x80) {
@@ -49,17 +60,6 @@ std::string EncodeUtf8(char32_t c) {
   }
   return out;
 }
-
-const std::array<std::string, 256>& Utf8Table() {
-  static const std::array<std::string, 256> table = [] {
-    std::array<std::string, 256> t;
-    for (int b = 0; b < 256; ++b) t[b] = EncodeUtf8(Cp437ToUnicode(static_cast<uint8_t>(b)));
-    return t;
-  }();
-  return table;
-}
-
-}  // namespace
 
 char32_t Cp437ToUnicode(uint8_t byte) {
   if (byte < 0x20) return kLow[byte];

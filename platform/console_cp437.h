@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 #include <string_view>
 
 namespace pc {
@@ -13,5 +14,7 @@ char32_t Cp437ToUnicode(uint8_t byte);
 std::string_view Cp437ToUtf8(uint8_t byte);
 // The byte whose glyph is the character, or -1 when code page 437 has none.
 int UnicodeToCp437(char32_t code_point);
+// A character of the Basic Multilingual Plane as UTF-8.
+std::string EncodeUtf8(char32_t code_point);
 
 }  // namespace pc

@@ -8,6 +8,7 @@
 
 #include "comm/fossil.h"
 #include "serial_test_machine.h"
+#include "tests/support/halt_code.h"
 
 namespace dl {
 namespace {
@@ -92,7 +93,7 @@ TEST_F(PortLayerTest, FirstFossilOpenReleasesPortZeroThenInitialisesTheNewPort) 
 TEST_F(PortLayerTest, FossilThatDoesNotAnswerLeavesTheOpenResultFalse) {
   pc::SerialLines lines;
   pc::FossilService absent(lines, false);
-  pc::Machine machine = MakeMachine();
+  pc::Machine machine = pc::TheMachine();
   machine.fossil = &absent;
   pc::MachineScope scope(machine);
   SelectFossil();
@@ -147,12 +148,7 @@ TEST_F(PortLayerTest, CarrierLostWhileWaitingToSendEndsTheProgramWithCodeZero) {
   com1_.set_cts(false);
   board_.Poll();
   com1_.Hangup();
-  try {
-    SendByte('x');
-    FAIL() << "SendByte returned";
-  } catch (const pc::Halted& halted) {
-    EXPECT_EQ(halted.code, 0);
-  }
+  EXPECT_EQ(testing_support::HaltCode([] { SendByte('x'); }), 0) << "SendByte returned";
   EXPECT_EQ(com1_.sent(), "");
 }
 

@@ -20,7 +20,11 @@ namespace dl {
 class SerialTestMachine {
  public:
   SerialTestMachine()
-      : idle_(clock_), board_(lines_, clock_), fossil_(lines_, true), scope_(MakeMachine()) {
+      : idle_(clock_),
+        board_(lines_, clock_),
+        fossil_(lines_, true),
+        scope_(
+            pc::Machine{.clock = &clock_, .idle = &idle_, .serial = &board_, .fossil = &fossil_}) {
     lines_.Attach(1, &com1_);
     lines_.Attach(3, &com3_);
     fossil_.set_call_observer([this](const pc::Registers& regs) { calls_.push_back(regs); });
@@ -47,15 +51,6 @@ class SerialTestMachine {
   }
 
  protected:
-  pc::Machine MakeMachine() {
-    pc::Machine machine;
-    machine.clock = &clock_;
-    machine.idle = &idle_;
-    machine.serial = &board_;
-    machine.fossil = &fossil_;
-    return machine;
-  }
-
   pc::FakeClock clock_;
   pc::FakeIdle idle_;
   pc::FakeLine com1_;

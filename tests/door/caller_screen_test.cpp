@@ -1,19 +1,15 @@
 // What a caller's terminal makes of the door's bytes: a real terminal emulator reads them, and its
 // screen must match the local door window cell by cell, characters and colours.
 #include <gtest/gtest.h>
-#include <vterm.h>
 
-#include <memory>
 #include <string>
 
 #include "door/more_prompt.h"
 #include "door_io_fixture.h"
+#include "tests/support/terminal.h"
 
 namespace dl {
 namespace {
-
-// ANSI colour index to PC colour.
-constexpr uint8_t kPcFromAnsi[8] = {0, 4, 2, 6, 1, 5, 3, 7};
 
 struct CallerCell {
   char ch = ' ';
@@ -21,36 +17,11 @@ struct CallerCell {
   int back = 0;
 };
 
-class CallerTerminal {
- public:
-  CallerTerminal() : vt_(vterm_new(25, 80), &vterm_free) {
-    vterm_set_utf8(vt_.get(), 0);
-    screen_ = vterm_obtain_screen(vt_.get());
-    vterm_screen_reset(screen_, 1);
-  }
-  void Feed(const std::string& bytes) { vterm_input_write(vt_.get(), bytes.data(), bytes.size()); }
-  CallerCell At(int col, int row) const {
-    VTermScreenCell cell{};
-    vterm_screen_get_cell(screen_, VTermPos{row - 1, col - 1}, &cell);
-    CallerCell out;
-    out.ch = cell.chars[0] == 0 ? ' ' : static_cast<char>(cell.chars[0]);
-    int fore = 7;
-    if (!VTERM_COLOR_IS_DEFAULT_FG(&cell.fg) && VTERM_COLOR_IS_INDEXED(&cell.fg)) {
-      fore = kPcFromAnsi[cell.fg.indexed.idx & 7] + (cell.fg.indexed.idx >= 8 ? 8 : 0);
-    }
-    if (cell.attrs.bold) fore |= 8;
-    if (cell.attrs.blink) fore += 16;
-    out.fore = fore;
-    if (!VTERM_COLOR_IS_DEFAULT_BG(&cell.bg) && VTERM_COLOR_IS_INDEXED(&cell.bg)) {
-      out.back = kPcFromAnsi[cell.bg.indexed.idx & 7];
-    }
-    return out;
-  }
-
- private:
-  std::unique_ptr<VTerm, decltype(&vterm_free)> vt_;
-  VTermScreen* screen_ = nullptr;
-};
+// A caller's terminal on a line that carries the door's bytes as they are.
+CallerCell At(const testing_support::Terminal& caller, int col, int row) {
+  const testing_support::Terminal::PcColours colours = caller.ColoursAt(col, row);
+  return CallerCell{caller.Row(row)[static_cast<size_t>(col - 1)], colours.fore, colours.back};
+}
 
 using CallerScreenTest = DoorIoTest;
 
@@ -67,7 +38,7 @@ TEST_F(CallerScreenTest, CallerSeesWhatTheLocalScreenShows) {
   line_.Type("k");
   MorePrompt();
   Print("def");
-  CallerTerminal caller;
+  testing_support::Terminal caller{testing_support::kByteCaller};
   caller.Feed(TakeSent());
 
   struct Spot {
@@ -82,7 +53,7 @@ TEST_F(CallerScreenTest, CallerSeesWhatTheLocalScreenShows) {
       {1, 8, 'a', 9, 0},   {4, 8, 'd', 9, 0},  {5, 8, 'e', 9, 0},
   };
   for (const Spot& s : spots) {
-    const CallerCell cell = caller.At(s.col, s.row);
+    const CallerCell cell = At(caller, s.col, s.row);
     EXPECT_EQ(cell.ch, s.ch) << s.col << "," << s.row;
     EXPECT_EQ(cell.fore, s.fore) << s.col << "," << s.row;
     EXPECT_EQ(cell.back, s.back) << s.col << "," << s.row;
@@ -92,7 +63,7 @@ TEST_F(CallerScreenTest, CallerSeesWhatTheLocalScreenShows) {
     for (int col = 1; col <= 80; ++col) {
       const uint8_t ch = screen_.CharAt(col, row);
       const uint8_t attr = screen_.AttrAt(col, row);
-      const CallerCell cell = caller.At(col, row);
+      const CallerCell cell = At(caller, col, row);
       EXPECT_EQ(cell.ch, ch == 0 ? ' ' : static_cast<char>(ch)) << col << "," << row;
       if (ch == ' ' || ch == 0) continue;
       const int fore = (attr & 0x0F) + ((attr & 0x80) != 0 ? 16 : 0);

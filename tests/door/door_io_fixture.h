@@ -65,17 +65,20 @@ class FakeCallerLine final : public pc::LineBackend {
 // A remote ANSI caller at 10:00:00, start-up done: colours on, echo on, grey on blue.
 class DoorIoTest : public ::testing::Test {
  protected:
-  DoorIoTest() : idle_(clock_), line_(clock_), scope_(MakeMachine()) {
-    Session() = SessionInfo{};
+  DoorIoTest()
+      : idle_(clock_),
+        line_(clock_),
+        scope_(pc::Machine{.clock = &clock_,
+                           .idle = &idle_,
+                           .screen = &screen_,
+                           .keyboard = &keyboard_,
+                           .fossil = &fossil_}) {
+    ResetDoorStateForTests();
     Session().Graphics = 3;
     Session().ColourOn = true;
-    DoorOutput() = OutputState{};
-    DoorInput() = InputState{};
-    Colours() = ColourState{};
     Colours().ColourOutputOn = true;
     screen_.SetWindow(pc::Window{1, 1, 80, 24});
     screen_.SetTextAttr(0x17);
-    ResetEcho();
     DoorOutput().EchoOn = true;
     DoorInput().StackingOn = true;
     lines_.Attach(1, &line_);
@@ -84,10 +87,7 @@ class DoorIoTest : public ::testing::Test {
   }
   ~DoorIoTest() override {
     SelectInternal();
-    Session() = SessionInfo{};
-    DoorOutput() = OutputState{};
-    DoorInput() = InputState{};
-    Colours() = ColourState{};
+    ResetDoorStateForTests();
   }
 
   // What the local door window shows on a row, trailing blanks dropped.
@@ -114,15 +114,6 @@ class DoorIoTest : public ::testing::Test {
   pc::FossilService fossil_{lines_, true};
 
  private:
-  pc::Machine MakeMachine() {
-    pc::Machine machine;
-    machine.clock = &clock_;
-    machine.idle = &idle_;
-    machine.keyboard = &keyboard_;
-    machine.screen = &screen_;
-    machine.fossil = &fossil_;
-    return machine;
-  }
   pc::MachineScope scope_;
 };
 

@@ -63,7 +63,7 @@ TEST(ReadHostSessionFile, ShortFileLeavesTheRestZero) {
 
   SessionFiles three_lines;
   three_lines.Write("INFO.0", "1\r\n2\r\n3\r\n");
-  EXPECT_EQ(ExitCodeOf([] { ReadHostSessionFile(); }), -1);
+  EXPECT_EQ(HaltCode([] { ReadHostSessionFile(); }), -1);
   EXPECT_EQ(PlayerNumber(), 0);
   EXPECT_TRUE(Session().Local);  // no port given
 }
@@ -73,7 +73,7 @@ TEST(ReadHostSessionFile, MissingFileShowsTheMessageAndEndsWithZero) {
   files.Write("INFO.3", HostSessionText({"1", "0", "0", "10", "2"}));
   Session().NodeNumber = 4;  // INFO.4 is looked for, INFO.3 does not count
   const uint64_t before = files.game().clock().MonotonicMs();
-  EXPECT_EQ(ExitCodeOf([] { ReadHostSessionFile(); }), 0);
+  EXPECT_EQ(HaltCode([] { ReadHostSessionFile(); }), 0);
   // the clear code at its start leaves two empty lines at the top
   EXPECT_EQ(files.Row(1), "");
   EXPECT_EQ(files.Row(2), "");
@@ -91,12 +91,12 @@ TEST(ReadHostSessionFile, BadNumberIsRuntimeError106) {
     std::vector<std::string> lines = {"1", "0", "2400", "10", "2"};
     lines[static_cast<size_t>(bad_line - 17)] = "ten";
     files.Write("INFO.0", HostSessionText({lines[0], lines[1], lines[2], lines[3], lines[4]}));
-    EXPECT_EQ(ExitCodeOf([] { ReadHostSessionFile(); }), 106) << bad_line;
+    EXPECT_EQ(HaltCode([] { ReadHostSessionFile(); }), 106) << bad_line;
     EXPECT_EQ(files.Row(1), "Runtime error 106 at 0000:0000.") << bad_line;
   }
   SessionFiles too_big;
   too_big.Write("INFO.0", HostSessionText({"1", "1", "99999999999", "10", "2"}));
-  EXPECT_EQ(ExitCodeOf([] { ReadHostSessionFile(); }), 106);
+  EXPECT_EQ(HaltCode([] { ReadHostSessionFile(); }), 106);
 }
 
 TEST(ReadHostSessionFile, JunkEndsCleanly) {
@@ -104,7 +104,7 @@ TEST(ReadHostSessionFile, JunkEndsCleanly) {
   for (int i = 0; i < 5000; ++i) junk.push_back(static_cast<char>((i * 131 + 7) & 0xFF));
   SessionFiles files;
   files.Write("INFO.0", junk);
-  const int code = ExitCodeOf([] { ReadHostSessionFile(); });
+  const int code = HaltCode([] { ReadHostSessionFile(); });
   EXPECT_TRUE(code == -1 || code == 106) << code;
 }
 

@@ -14,17 +14,12 @@ namespace {
 // The IGM's layout: door window rows 1-24 over a status row the writers must never touch.
 class LocalAnsiTest : public ::testing::Test {
  protected:
-  LocalAnsiTest() : scope_(MakeMachine()) {
+  LocalAnsiTest() : scope_(pc::Machine{.screen = &screen_}) {
     for (int col = 1; col <= 80; ++col) screen_.Memory()[2 * (24 * 80 + col - 1)] = '=';
     screen_.SetWindow(pc::Window{1, 1, 80, 24});
     screen_.ClrScr();
     screen_.SetTextAttr(0x07);
     ResetEcho();
-  }
-  pc::Machine MakeMachine() {
-    pc::Machine m;
-    m.screen = &screen_;
-    return m;
   }
   std::string Row(int row, int from, int to) const {
     std::string out;

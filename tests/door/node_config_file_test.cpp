@@ -38,7 +38,7 @@ TEST(ReadNodeConfig, DefaultsStandWithoutAFile) {
   Session().UseFossil = true;
   Session().LockedBaud = 2400;
   files.Args({});  // node 0: no NODE0.DAT is looked for, and there is none
-  EXPECT_EQ(ExitCodeOf([] { ReadNodeConfig(); }), -1);
+  EXPECT_EQ(HaltCode([] { ReadNodeConfig(); }), -1);
   EXPECT_TRUE(Session().ColourOn);
   EXPECT_EQ(Session().BbsType, 1);
   EXPECT_FALSE(Session().StatusLineOn);
@@ -50,7 +50,7 @@ TEST(ReadNodeConfig, DefaultsStandWithoutAFile) {
 TEST(ReadNodeConfig, MissingFileIsASetupErrorWithTheFullName) {
   SessionFiles files;
   files.Args({"3"});
-  EXPECT_EQ(ExitCodeOf([] { ReadNodeConfig(); }), 0);
+  EXPECT_EQ(HaltCode([] { ReadNodeConfig(); }), 0);
   const std::string name = NodeConfigFileName();
   EXPECT_EQ(name, files.game().dos().ProgramPath().substr(
                       0, files.game().dos().ProgramPath().size() - 11) +
@@ -65,7 +65,7 @@ TEST(ReadNodeConfig, BadValueStopsTheReadAfterTheLinesBeforeIt) {
     SessionFiles files;
     files.Write("NODE1.DAT", "LOCKBAUD 9600\r\n" + std::string(bad) + "\r\nLOCKBAUD 19200\r\n");
     files.Args({"1"});
-    EXPECT_EQ(ExitCodeOf([] { ReadNodeConfig(); }), 0) << bad;
+    EXPECT_EQ(HaltCode([] { ReadNodeConfig(); }), 0) << bad;
     EXPECT_EQ(Session().LockedBaud, 9600) << bad;
     const std::string value = ConfigWord(bad, 2);
     EXPECT_EQ(files.Row(1), "  ERROR: Invalid parameter :" + value) << bad;
@@ -120,7 +120,7 @@ TEST(ReadNodeConfig, FilesOfAnyShape) {
     SessionFiles files;
     files.Write("NODE5.DAT", c.bytes);
     files.Args({"5"});
-    const int code = ExitCodeOf([] { ReadNodeConfig(); });
+    const int code = HaltCode([] { ReadNodeConfig(); });
     if (c.bbs_type == 0) {
       EXPECT_EQ(code, 0) << c.note;
     } else {
@@ -131,7 +131,7 @@ TEST(ReadNodeConfig, FilesOfAnyShape) {
   SessionFiles files;  // binary junk of every byte value ends cleanly one way or the other
   files.Write("NODE5.DAT", junk);
   files.Args({"5"});
-  const int code = ExitCodeOf([] { ReadNodeConfig(); });
+  const int code = HaltCode([] { ReadNodeConfig(); });
   EXPECT_TRUE(code == -1 || code == 0);
 }
 

@@ -20,21 +20,15 @@ namespace dl {
 
 class SessionFiles {
  public:
-  SessionFiles() : game_(Pieces()) {
+  SessionFiles() : game_(pc::Machine{.screen = &screen_}) {
     pc::SetHaltThrowsForTests(true);
     pc::ClearExitProcsForTests();
-    Session() = SessionInfo{};
+    ResetDoorStateForTests();
     ProgramName() = "DOCKLOG.EXE";
-    SetProgramArguments(std::vector<std::string>{});
   }
   ~SessionFiles() {
     // start-up leaves the door's state switched on; the next test finds it as at load
-    Session() = SessionInfo{};
-    Colours() = ColourState{};
-    DoorOutput() = OutputState{};
-    DoorInput() = InputState{};
-    StatusLine() = StatusLineState{};
-    SetProgramArguments(std::vector<std::string>{});
+    ResetDoorStateForTests();
     pc::SetHaltThrowsForTests(false);
   }
 
@@ -68,12 +62,6 @@ class SessionFiles {
   pc::MemoryTextScreen& screen() { return screen_; }
 
  private:
-  pc::Machine Pieces() {
-    pc::Machine pieces;
-    pieces.screen = &screen_;
-    return pieces;
-  }
-
   pc::MemoryTextScreen screen_;
   pc::TempGameDir game_;
 };

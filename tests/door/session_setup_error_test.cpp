@@ -10,7 +10,7 @@ namespace {
 TEST(SetupError, ShowsErrorAndHintWaitsAndEndsWithZero) {
   SessionTestMachine machine;
   const uint64_t before = machine.ClockMs();
-  EXPECT_EQ(ExitCodeOf([] { SetupError("Invalid parameter :YES"); }), 0);
+  EXPECT_EQ(HaltCode([] { SetupError("Invalid parameter :YES"); }), 0);
   EXPECT_EQ(machine.Row(1), "  ERROR: Invalid parameter :YES");
   EXPECT_EQ(machine.Row(2), "");
   EXPECT_EQ(machine.Row(3), "  (HINT:  Use MERICFG.EXE's (S)etup a node option.  You MUST");
@@ -22,7 +22,7 @@ TEST(SetupError, ShowsErrorAndHintWaitsAndEndsWithZero) {
 TEST(SetupError, RuntimeErrorLineAndCode) {
   for (int code : {100, 106}) {
     SessionTestMachine machine;
-    EXPECT_EQ(ExitCodeOf([code] { RuntimeError(code); }), code);
+    EXPECT_EQ(HaltCode([code] { RuntimeError(code); }), code);
     EXPECT_EQ(machine.Row(1), "Runtime error " + std::to_string(code) + " at 0000:0000.");
   }
 }

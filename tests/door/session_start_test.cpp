@@ -241,7 +241,7 @@ TEST(StartSession, TerminalLevelThreeSendsTheInitialColours) {
     machine.files().Write("NODE2.DAT", "");
     machine.files().Write("INFO.2", Info(2, 9600, 30, graphics));
     machine.files().Args({"2"});
-    EXPECT_EQ(ExitCodeOf([] { StartSession(); }), -1);
+    EXPECT_EQ(HaltCode([] { StartSession(); }), -1);
     machine.board().Poll();
     const std::string sent = machine.line(2).Take();
     if (graphics == 3) {
@@ -273,7 +273,7 @@ TEST(StartSession, FossilThatDoesNotAnswerIsReportedAndStartUpGoesOn) {
     files.Write("INFO.1", Info(1, 2400));
     files.Args({"1"});
     const uint64_t before = files.game().clock().MonotonicMs();
-    EXPECT_EQ(ExitCodeOf([] { StartSession(); }), -1);
+    EXPECT_EQ(HaltCode([] { StartSession(); }), -1);
     const std::string screen = files.Rows(24);
     const bool shown =
         screen.find("Fossil was not initialized properly! You should change to INTERNAL") !=
@@ -297,7 +297,7 @@ TEST(StartSession, PortNumberBeyondCom4IsSafe) {
       machine.files().Write("NODE1.DAT", node_file);
       machine.files().Write("INFO.1", Info(port, 2400));
       machine.files().Args({"1"});
-      EXPECT_EQ(ExitCodeOf([] { StartSession(); }), -1) << port;
+      EXPECT_EQ(HaltCode([] { StartSession(); }), -1) << port;
       EXPECT_EQ(Session().ComPort, static_cast<uint8_t>(port)) << port;
       EXPECT_FALSE(Session().Local) << port;
     }
@@ -324,7 +324,7 @@ TEST(StartSession, FailuresEndBeforeThePortOpens) {
     if (!c.node_file.empty()) files.Write("NODE3.DAT", c.node_file);
     if (c.info) files.Write("INFO.3", Info(1, 2400));
     files.Args(c.args);
-    EXPECT_EQ(ExitCodeOf([] { StartSession(); }), c.code) << c.note;
+    EXPECT_EQ(HaltCode([] { StartSession(); }), c.code) << c.note;
     EXPECT_NE(files.Rows(24).find(c.screen_text), std::string::npos) << c.note;
     EXPECT_FALSE(Session().PortOpened) << c.note;
     machine.board().Poll();

@@ -10,15 +10,19 @@
 #include "platform/idle.h"
 #include "platform/machine.h"
 #include "platform/text_screen_memory.h"
+#include "tests/support/halt_code.h"
 
 namespace dl {
 
 class SessionTestMachine {
  public:
-  SessionTestMachine() : clock_(10, 0, 0), idle_(clock_), scope_(MakeMachine()) {
+  SessionTestMachine()
+      : clock_(10, 0, 0),
+        idle_(clock_),
+        scope_(pc::Machine{.clock = &clock_, .idle = &idle_, .screen = &screen_}) {
     pc::SetHaltThrowsForTests(true);
     pc::ClearExitProcsForTests();
-    Session() = SessionInfo{};
+    ResetDoorStateForTests();
   }
   ~SessionTestMachine() { pc::SetHaltThrowsForTests(false); }
 
@@ -46,29 +50,12 @@ class SessionTestMachine {
   pc::MemoryTextScreen& screen() { return screen_; }
 
  protected:
-  pc::Machine MakeMachine() {
-    pc::Machine machine;
-    machine.clock = &clock_;
-    machine.idle = &idle_;
-    machine.screen = &screen_;
-    return machine;
-  }
-
   pc::FakeClock clock_;
   pc::FakeIdle idle_;
   pc::MemoryTextScreen screen_;
   pc::MachineScope scope_;
 };
 
-// Runs the call and answers the exit code it halted with, or -1 when it returned.
-template <typename Call>
-int ExitCodeOf(Call call) {
-  try {
-    call();
-  } catch (const pc::Halted& halted) {
-    return halted.code;
-  }
-  return -1;
-}
+using testing_support::HaltCode;
 
 }  // namespace dl

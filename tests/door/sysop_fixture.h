@@ -20,8 +20,11 @@
 #include "door/watchdog.h"
 #include "door_io_fixture.h"
 #include "platform/halt.h"
+#include "tests/support/halt_code.h"
 
 namespace dl {
+
+using testing_support::HaltCode;
 
 class ScriptedKeyboard final : public pc::Keyboard {
  public:
@@ -112,7 +115,6 @@ class SysopTest : public DoorIoTest {
   SysopTest() : script_(line_, screen_, clock_), scope_(WithScript()) {
     pc::SetHaltThrowsForTests(true);
     pc::ClearExitProcsForTests();
-    StatusLine() = StatusLineState{};
     StatusLine().StatusNeedsRedraw = true;
     Watchdog().MinimumMinutes = 2;
     InitSysopKeys();
@@ -130,20 +132,8 @@ class SysopTest : public DoorIoTest {
   ~SysopTest() override {
     pc::SetHaltThrowsForTests(false);
     pc::ClearExitProcsForTests();
-    StatusLine() = StatusLineState{};
-    Watchdog() = WatchdogState{};
-    DoorTitle() = "VESK IGM";
   }
 
-  // The exit code when the call ends the program, -1 when it returns.
-  static int HaltCode(const std::function<void()>& call) {
-    try {
-      call();
-    } catch (const pc::Halted& halted) {
-      return halted.code;
-    }
-    return -1;
-  }
   std::string Clock() {
     const pc::DosTime t = clock_.Time();
     char text[16];

@@ -4,9 +4,6 @@
 // same stream in code page 437. Both are 80 x 24, a caller's usual screen.
 #pragma once
 
-#include <vterm.h>
-
-#include <memory>
 #include <string>
 #include <string_view>
 
@@ -14,6 +11,7 @@
 #include "platform/console_cp437.h"
 #include "platform/machine.h"
 #include "platform/text_screen_memory.h"
+#include "tests/support/terminal.h"
 
 namespace e2e {
 
@@ -28,16 +26,11 @@ class CallerFamilies {
     int back = 0;
   };
 
-  CallerFamilies() : vt_(vterm_new(kRows, kCols), &vterm_free) {
-    vterm_set_utf8(vt_.get(), 1);
-    vt_screen_ = vterm_obtain_screen(vt_.get());
-    vterm_screen_reset(vt_screen_, 1);
-    ansi_.SetWindow(pc::Window{1, 1, kCols, kRows});
-  }
+  CallerFamilies() { ansi_.SetWindow(pc::Window{1, 1, kCols, kRows}); }
 
   // Bytes of a line with the utf8 option, as they arrive.
   void Feed(std::string_view utf8) {
-    vterm_input_write(vt_.get(), utf8.data(), utf8.size());
+    vt_.Feed(utf8);
     pc::Machine machine;
     machine.screen = &ansi_;
     const pc::MachineScope scope(machine);
@@ -45,19 +38,13 @@ class CallerFamilies {
   }
 
   Cell Vt(int col, int row) const {
-    VTermScreenCell cell{};
-    vterm_screen_get_cell(vt_screen_, VTermPos{row - 1, col - 1}, &cell);
+    const VTermScreenCell cell = vt_.Cell(col, row);
     Cell out;
     const int byte = pc::UnicodeToCp437(cell.chars[0] == 0 ? U' ' : cell.chars[0]);
     out.text = Glyph(byte < 0 ? '?' : static_cast<uint8_t>(byte));
-    if (!VTERM_COLOR_IS_DEFAULT_FG(&cell.fg) && VTERM_COLOR_IS_INDEXED(&cell.fg)) {
-      out.fore = kPcFromAnsi[cell.fg.indexed.idx & 7] + (cell.fg.indexed.idx >= 8 ? 8 : 0);
-    }
-    if (cell.attrs.bold) out.fore |= 8;
-    if (cell.attrs.blink) out.fore += 16;
-    if (!VTERM_COLOR_IS_DEFAULT_BG(&cell.bg) && VTERM_COLOR_IS_INDEXED(&cell.bg)) {
-      out.back = kPcFromAnsi[cell.bg.indexed.idx & 7];
-    }
+    const testing_support::Terminal::PcColours colours = vt_.ColoursAt(col, row);
+    out.fore = colours.fore;
+    out.back = colours.back;
     return out;
   }
   Cell AnsiBbs(int col, int row) const {
@@ -77,7 +64,6 @@ class CallerFamilies {
   }
 
  private:
-  static constexpr int kPcFromAnsi[8] = {0, 4, 2, 6, 1, 5, 3, 7};
   static std::string Glyph(uint8_t byte) {
     return byte == 0 ? std::string(" ") : std::string(pc::Cp437ToUtf8(byte));
   }
@@ -105,8 +91,7 @@ class CallerFamilies {
     return out;
   }
 
-  std::unique_ptr<VTerm, decltype(&vterm_free)> vt_;
-  VTermScreen* vt_screen_ = nullptr;
+  testing_support::Terminal vt_{testing_support::TerminalOptions{.rows = kRows, .cols = kCols}};
   pc::MemoryTextScreen ansi_;
   dl::AnsiState ansi_state_;
   char32_t code_point_ = 0;

@@ -13,7 +13,8 @@
 #include <optional>
 #include <string>
 
-#include "tests/e2e/pty_terminal.h"
+#include "tests/support/temp_dir.h"
+#include "tests/support/terminal.h"
 
 namespace {
 
@@ -26,19 +27,12 @@ constexpr const char* kTitle = "`%D`9o`1ck`%l`9o`1g";
 class Dockcfg : public ::testing::Test {
  protected:
   Dockcfg() {
-    char pattern[] = "/tmp/dockcfg-e2e-XXXXXX";
-    root_ = mkdtemp(pattern);
     fs::create_directories(root_ / "PROG");
-    fs::create_directories(root_ / "GAME");
     Write("GAME/MERIDUN.EXE", "MZ");
   }
-  ~Dockcfg() override {
-    std::error_code ignored;
-    fs::remove_all(root_, ignored);
-  }
 
-  std::unique_ptr<e2e::PtyTerminal> Start() {
-    auto terminal = std::make_unique<e2e::PtyTerminal>(
+  std::unique_ptr<testing_support::Terminal> Start() {
+    auto terminal = std::make_unique<testing_support::Terminal>(
         fs::path(TEST_BUILD_DIR) / "dockcfg", root_ / "PROG", std::vector<std::string>{},
         std::vector<std::string>{"PC_PROGRAM_DIR=" + (root_ / "PROG").string()});
     EXPECT_TRUE(terminal->WaitFor("Yes master? [I] :")) << terminal->Screen();
@@ -54,17 +48,12 @@ class Dockcfg : public ::testing::Test {
   std::string Entry() const { return std::string(kTitle) + "|" + Dos("PROG") + "DOCKLOG.EXE *"; }
 
   void Write(const std::string& name, const std::string& bytes) const {
-    fs::create_directories((root_ / name).parent_path());
-    std::ofstream out(root_ / name, std::ios::binary | std::ios::trunc);
-    out << bytes;
+    dir_.WriteFile(name, bytes);
   }
-  std::optional<std::string> Read(const std::string& name) const {
-    std::ifstream in(root_ / name, std::ios::binary);
-    if (!in) return std::nullopt;
-    return std::string(std::istreambuf_iterator<char>(in), {});
-  }
+  std::optional<std::string> Read(const std::string& name) const { return dir_.ReadFile(name); }
 
-  fs::path root_;
+  testing_support::TempDir dir_{"dockcfg-e2e"};
+  const fs::path root_{dir_.path()};
 };
 
 std::string Lower(std::string text) {

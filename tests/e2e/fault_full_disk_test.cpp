@@ -56,7 +56,7 @@ class SmallDisk {
 };
 
 // Puts a game file on the small disk, a link to it where the game looks for it.
-fs::path MoveToDisk(const NodesGame& game, const std::string& name, const SmallDisk& disk) {
+fs::path MoveToDisk(const SampleGameDir& game, const std::string& name, const SmallDisk& disk) {
   const fs::path moved = disk.file(fs::path(name).filename());
   fs::copy_file(game.file(name), moved);
   fs::remove(game.file(name));
@@ -71,7 +71,7 @@ fs::path MoveToDisk(const NodesGame& game, const std::string& name, const SmallD
 TEST(FaultFullDisk, AReplyThatDoesNotFitIsNotSentAndLeavesNoTornMessage) {
   SmallDisk disk(4 * kPage);
   SKIP_WITHOUT_MOUNT(disk);
-  NodesGame game(2, kBucks);
+  SampleGameDir game({.remote_nodes = 2, .space_bucks = kBucks});
   // Without GAME.DAT the door reads its mail at the pauses of the screen that says so.
   fs::remove(game.file("GAME.DAT"));
   fs::create_directories(game.file("MAIL"));
@@ -102,7 +102,7 @@ TEST(FaultFullDisk, AReplyThatDoesNotFitIsNotSentAndLeavesNoTornMessage) {
 TEST(FaultFullDisk, ASaveThatDoesNotFitGoesTheErrorPath) {
   SmallDisk disk(64 * kPage);
   SKIP_WITHOUT_MOUNT(disk);
-  NodesGame game(1, kBucks, "--traders 8");
+  SampleGameDir game({.mkgame_options = "--traders 8", .remote_nodes = 1, .space_bucks = kBucks});
   const fs::path traders_file = MoveToDisk(game, "TRADER.DAT", disk);
   RemoteDoor door(game.path(), 1);
   ASSERT_TRUE(door.WaitFor("Enter Your Choice:", 30000)) << door.Plain();

@@ -34,7 +34,7 @@ TEST_P(FaultSignals, RecordsStayWholeWithTheOldOrNewValues) {
   SCOPED_TRACE(testing_support::SeedTrace(seed));
   std::mt19937 random(seed);
   for (int trial = 0; trial < 3; ++trial) {
-    NodesGame game(1, kBucks);
+    SampleGameDir game({.remote_nodes = 1, .space_bucks = kBucks});
     const Bytes before = game.Traders();
     const Bytes old_record = Record(before, 1);
     RemoteDoor door(game.path(), 1);
@@ -112,7 +112,7 @@ struct HangupCase {
 class FaultHangup : public ::testing::TestWithParam<HangupCase> {};
 
 TEST_P(FaultHangup, TheDoorEndsWithinASecondAndSavesTheRecord) {
-  NodesGame game(1, kBucks);
+  SampleGameDir game({.remote_nodes = 1, .space_bucks = kBucks});
   const Bytes before = game.Traders();
   const Bytes old_record = Record(before, 1);
   RemoteDoor door(game.path(), 1);

@@ -43,7 +43,7 @@ double SecondsSince(Clock::time_point start) {
 }
 
 TEST(FaultStuckCaller, ACallerWhoReadsNothingIsTakenAsGoneAndTheRecordSaved) {
-  NodesGame game(1, kBucks);
+  SampleGameDir game({.remote_nodes = 1, .space_bucks = kBucks});
   const Bytes before = game.Traders();
   RemoteDoor door(game.path(), 1, DoorLine{",stall=2", kSmallSocketBuffer});
   ASSERT_TRUE(door.WaitFor("Enter Your Choice:", 30000)) << door.Plain();
@@ -60,7 +60,7 @@ TEST(FaultStuckCaller, ACallerWhoReadsNothingIsTakenAsGoneAndTheRecordSaved) {
 }
 
 TEST(FaultStuckCaller, ASignalEndsADoorWaitingToSendWithinASecondWhileAnotherNodeWorks) {
-  NodesGame game(2, kBucks);
+  SampleGameDir game({.remote_nodes = 2, .space_bucks = kBucks});
   const Bytes before = game.Traders();
   RemoteDoor stuck(game.path(), 1, DoorLine{"", kSmallSocketBuffer});
   RemoteDoor other(game.path(), 2);
@@ -92,7 +92,7 @@ TEST(FaultStuckCaller, ASignalEndsADoorWaitingToSendWithinASecondWhileAnotherNod
 class FaultExitSignal : public ::testing::TestWithParam<int> {};
 
 TEST_P(FaultExitSignal, AtTheMenuAfterAPaidRenameTheRecordIsSaved) {
-  NodesGame game(1, kBucks);
+  SampleGameDir game({.remote_nodes = 1, .space_bucks = kBucks});
   const Bytes before = game.Traders();
   RemoteDoor door(game.path(), 1);
   ASSERT_TRUE(door.WaitFor("Enter Your Choice:", 30000)) << door.Plain();

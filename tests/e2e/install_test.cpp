@@ -1,7 +1,6 @@
 // `cmake --install` into a temporary prefix: the programs, their manual pages and the README land
 // in the usual places, and the installed docklog plays a local session on a sample game.
 #include <gtest/gtest.h>
-#include <stdlib.h>
 
 #include <cstdlib>
 #include <filesystem>
@@ -9,7 +8,8 @@
 #include <string>
 #include <vector>
 
-#include "tests/e2e/pty_terminal.h"
+#include "tests/support/temp_dir.h"
+#include "tests/support/terminal.h"
 
 namespace {
 
@@ -17,18 +17,11 @@ namespace fs = std::filesystem;
 
 class Installed : public ::testing::Test {
  protected:
-  Installed() {
-    char pattern[] = "/tmp/docklog-install-XXXXXX";
-    root_ = mkdtemp(pattern);
-  }
-  ~Installed() override {
-    std::error_code ignored;
-    fs::remove_all(root_, ignored);
-  }
   int Run(const std::string& command) const {
     return std::system((command + " >" + (root_ / "log").string() + " 2>&1").c_str());
   }
-  fs::path root_;
+  testing_support::TempDir dir_{"docklog-install"};
+  const fs::path root_{dir_.path()};
 };
 
 TEST_F(Installed, ThePrefixHoldsProgramsPagesAndReadmeAndDocklogPlays) {
@@ -50,8 +43,8 @@ TEST_F(Installed, ThePrefixHoldsProgramsPagesAndReadmeAndDocklogPlays) {
   // NODE1.DAT lies in the game directory, not beside the installed program: PC_PROGRAM_DIR.
   const fs::path game = root_ / "game";
   ASSERT_EQ(Run(std::string(TEST_BUILD_DIR) + "/mkgame " + game.string()), 0);
-  e2e::PtyTerminal console(prefix / "bin/docklog", game, {"1", "/L"},
-                           {"PC_PROGRAM_DIR=" + game.string()});
+  testing_support::Terminal console(prefix / "bin/docklog", game, {"1", "/L"},
+                                    {"PC_PROGRAM_DIR=" + game.string()});
   ASSERT_TRUE(console.WaitFor("Enter Your Choice:")) << console.Screen();
   EXPECT_NE(console.Row(25).find("Docklog - Node 1"), std::string::npos) << console.Screen();
   console.Type("q ");

@@ -147,7 +147,7 @@ TEST_P(KeyNoise, TheDoorSurvivesAndEndsCleanly) {
   for (int session = 0; session < 3; ++session) {
     SCOPED_TRACE("session " + std::to_string(session));
     std::mt19937 random(seed + static_cast<unsigned>(session));
-    NodesGame game(1, kBucks);
+    SampleGameDir game({.remote_nodes = 1, .space_bucks = kBucks});
     const Bytes before = game.Traders();
     RemoteDoor door(game.path(), 1, /*telnet=*/true);
     ASSERT_TRUE(door.WaitFor("Enter Your Choice:", 30000)) << door.Plain();

@@ -1,6 +1,6 @@
-// Remote callers of real docklog processes for the soak, fault and key-noise tests: a game
-// directory from mkgame with one session file per node, and a door whose COM1 is one end of a
-// socket pair that the test holds as the caller's modem.
+// Remote callers of real docklog processes for the soak, fault and key-noise tests: a door whose
+// COM1 is one end of a socket pair that the test holds as the caller's modem, and what the
+// player's record may hold afterwards.
 #pragma once
 
 #include <fcntl.h>
@@ -27,50 +27,13 @@
 #include <utility>
 #include <vector>
 
+#include "tests/e2e/sample_game_dir.h"
+#include "tests/e2e/trader_bytes.h"
+
 namespace e2e {
 
 namespace fs = std::filesystem;
 using Clock = std::chrono::steady_clock;
-using Bytes = std::vector<uint8_t>;
-
-constexpr size_t kTraderSize = 689;
-constexpr size_t kNameField = 0;
-constexpr size_t kShipField = 52;
-constexpr size_t kScienceField = 78;
-constexpr size_t kWeaponsField = 104;
-constexpr size_t kSpaceBucksField = 424;
-
-inline Bytes ReadBytes(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  return Bytes(std::istreambuf_iterator<char>(in), {});
-}
-inline void WriteBytes(const fs::path& path, const Bytes& bytes) {
-  std::ofstream out(path, std::ios::binary | std::ios::trunc);
-  out.write(reinterpret_cast<const char*>(bytes.data()),
-            static_cast<std::streamsize>(bytes.size()));
-}
-inline int32_t Int32At(const Bytes& file, size_t at) {
-  return static_cast<int32_t>(static_cast<uint32_t>(file[at]) | (uint32_t{file[at + 1]} << 8) |
-                              (uint32_t{file[at + 2]} << 16) | (uint32_t{file[at + 3]} << 24));
-}
-inline void PutInt32At(Bytes& file, size_t at, int32_t value) {
-  for (size_t i = 0; i < 4; ++i)
-    file[at + i] = static_cast<uint8_t>(static_cast<uint32_t>(value) >> (8 * i));
-}
-inline std::string NameAt(const Bytes& file, size_t at) {
-  return std::string(reinterpret_cast<const char*>(&file[at + 1]), std::min<size_t>(file[at], 25));
-}
-// A stored name changes its length byte and the characters written, nothing after them.
-inline void PutNameAt(Bytes& file, size_t at, std::string_view name) {
-  name = name.substr(0, 25);
-  file[at] = static_cast<uint8_t>(name.size());
-  std::copy(name.begin(), name.end(), file.begin() + static_cast<std::ptrdiff_t>(at + 1));
-}
-// Trader n's record (1-based) out of a whole TRADER.DAT.
-inline Bytes Record(const Bytes& file, int n) {
-  const auto at = file.begin() + static_cast<std::ptrdiff_t>((n - 1) * kTraderSize);
-  return Bytes(at, at + static_cast<std::ptrdiff_t>(kTraderSize));
-}
 
 inline Bytes WithBucks(Bytes record, int32_t change) {
   PutInt32At(record, kSpaceBucksField, Int32At(record, kSpaceBucksField) + change);
@@ -102,67 +65,6 @@ inline void ExpectRecords(const Bytes& before, const Bytes& after,
         << "trader " << n;
   }
 }
-
-// A game directory by mkgame in which nodes 1..nodes are remote sessions on COM1, node n
-// playing trader n with the given Space Bucks; made in a new directory under `parent` and
-// removed afterwards.
-class NodesGame {
- public:
-  NodesGame(int nodes, int32_t space_bucks, const std::string& mkgame_options = "",
-            const fs::path& parent = "/tmp") {
-    std::string pattern = (parent / "docklog-nodes-XXXXXX").string();
-    root_ = mkdtemp(pattern.data());
-    path_ = root_ / "game";
-    const std::string command = std::string(TEST_BUILD_DIR) + "/mkgame " + path_.string() + " " +
-                                mkgame_options + " >/dev/null";
-    EXPECT_EQ(std::system(command.c_str()), 0);
-    Bytes traders = ReadBytes(file("TRADER.DAT"));
-    for (int n = 1; n <= nodes && n * kTraderSize <= traders.size(); ++n) {
-      PutInt32At(traders, (n - 1) * kTraderSize + kSpaceBucksField, space_bucks);
-    }
-    WriteBytes(file("TRADER.DAT"), traders);
-    const std::string node_config = ReadText("NODE1.DAT");
-    const std::vector<std::string> info = Lines(ReadText("INFO.1"));
-    for (int n = 1; n <= nodes; ++n) {
-      WriteText("NODE" + std::to_string(n) + ".DAT", node_config);
-      std::string session;
-      for (size_t line = 0; line < 16 && line < info.size(); ++line) session += info[line] + "\r\n";
-      session += std::to_string(n) + "\r\n1\r\n38400\r\n60\r\n3\r\n";
-      WriteText("INFO." + std::to_string(n), session);
-    }
-  }
-  ~NodesGame() {
-    std::error_code ignored;
-    fs::remove_all(root_, ignored);
-  }
-  const fs::path& path() const { return path_; }
-  // The game directory's path below `parent`.
-  fs::path relative() const { return path_.lexically_relative(root_.parent_path()); }
-  fs::path file(const std::string& name) const { return path_ / name; }
-  Bytes Traders() const { return ReadBytes(file("TRADER.DAT")); }
-
- private:
-  std::string ReadText(const std::string& name) const {
-    const Bytes bytes = ReadBytes(file(name));
-    return std::string(bytes.begin(), bytes.end());
-  }
-  void WriteText(const std::string& name, const std::string& text) const {
-    WriteBytes(file(name), Bytes(text.begin(), text.end()));
-  }
-  static std::vector<std::string> Lines(const std::string& text) {
-    std::vector<std::string> lines;
-    size_t at = 0;
-    while (at < text.size()) {
-      const size_t end = text.find("\r\n", at);
-      lines.push_back(text.substr(at, end == std::string::npos ? std::string::npos : end - at));
-      if (end == std::string::npos) break;
-      at = end + 2;
-    }
-    return lines;
-  }
-  fs::path root_;
-  fs::path path_;
-};
 
 // How a door's line is set up: the options after "fd:N" in PC_COM1 (",telnet", ",stall=2"), and
 // the room the door's end of the socket has for bytes the caller has not read (0: the default).

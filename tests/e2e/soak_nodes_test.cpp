@@ -7,7 +7,7 @@ namespace e2e {
 namespace {
 
 TEST(Soak, EightNodesKeepEveryRecordAndMessageWhole) {
-  NodesGame game(kNodes, kStartBucks);
+  SampleGameDir game({.remote_nodes = kNodes, .space_bucks = kStartBucks});
   RunSoak(game, std::vector<fs::path>(kNodes, game.path()), game.path(), "soak");
 }
 

@@ -153,7 +153,7 @@ void PlayNode(const fs::path& game, int node, const std::vector<std::string>& na
 
 }  // namespace
 
-void RunSoak(const NodesGame& game, const std::vector<fs::path>& node_dirs,
+void RunSoak(const SampleGameDir& game, const std::vector<fs::path>& node_dirs,
              const fs::path& mailer_dir, const char* label) {
   ASSERT_EQ(node_dirs.size(), static_cast<size_t>(kNodes));
 

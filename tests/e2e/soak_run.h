@@ -16,7 +16,7 @@ constexpr int32_t kStartBucks = 50'000'000;
 // Runs the soak on `game` (made with kNodes nodes and kStartBucks each). Node n works in
 // node_dirs[n - 1] and the mailer in mailer_dir: the game directory itself, or the same
 // directory as another machine reaches it. Prints the figures under `label`.
-void RunSoak(const NodesGame& game, const std::vector<fs::path>& node_dirs,
+void RunSoak(const SampleGameDir& game, const std::vector<fs::path>& node_dirs,
              const fs::path& mailer_dir, const char* label);
 
 }  // namespace e2e

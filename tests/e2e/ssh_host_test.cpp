@@ -22,12 +22,14 @@
 #include <thread>
 #include <vector>
 
-#include "tests/e2e/pty_terminal.h"
 #include "tests/e2e/soak_caller.h"
-#include "tests/e2e/sysop_caller_terminal.h"
+#include "tests/support/terminal.h"
 
 namespace e2e {
 namespace {
+
+using testing_support::FreeLocalPort;
+using testing_support::Terminal;
 
 const fs::path kSshd = "/usr/sbin/sshd";
 const fs::path kSsh = "/usr/bin/ssh";
@@ -88,10 +90,10 @@ class SshHost : public ::testing::Test {
   }
 
   void WriteConfig() {
-    const std::string door = "cd " + game_.path().string() + " && echo $$ > " +
+    const std::string door = "cd " + game_.path() + " && echo $$ > " +
                              (dir_ / "door.pid").string() +
-                             " && PC_COM1=stdio PC_PROGRAM_DIR=" + game_.path().string() +
-                             " exec " + TEST_BUILD_DIR + "/docklog 1";
+                             " && PC_COM1=stdio PC_PROGRAM_DIR=" + game_.path() + " exec " +
+                             TEST_BUILD_DIR + "/docklog 1";
     std::ofstream config(dir_ / "sshd_config");
     config << "ListenAddress 127.0.0.1\n"
            << "HostKey " << (dir_ / "host_key").string() << "\n"
@@ -120,7 +122,7 @@ class SshHost : public ::testing::Test {
     }
     // Up once it answers on its port.
     for (int i = 0; i < 500; ++i) {
-      CallerTerminal probe;
+      Terminal probe;
       if (probe.Connect(port_, 20)) return;
       int status = 0;
       if (waitpid(sshd_, &status, WNOHANG) == sshd_) {
@@ -131,10 +133,10 @@ class SshHost : public ::testing::Test {
     GTEST_SKIP() << "sshd never answered on port " << port_ << ":\n" << ReadFile(log);
   }
 
-  std::unique_ptr<PtyTerminal> Dial() {
+  std::unique_ptr<Terminal> Dial() {
     const passwd* me = getpwuid(geteuid());
     const std::string user = me != nullptr ? me->pw_name : "root";
-    return std::make_unique<PtyTerminal>(
+    return std::make_unique<Terminal>(
         kSsh, dir_,
         std::vector<std::string>{"-t", "-F", "/dev/null", "-i", (dir_ / "client_key").string(),
                                  "-p", std::to_string(port_), "-o", "BatchMode=yes", "-o",
@@ -143,14 +145,14 @@ class SshHost : public ::testing::Test {
                                  user + "@127.0.0.1"});
   }
 
-  NodesGame game_{1, 300'000};
+  SampleGameDir game_{{.remote_nodes = 1, .space_bucks = 300'000}};
   fs::path dir_;
   int port_ = 0;
   pid_t sshd_ = -1;
 };
 
 TEST_F(SshHost, ClosedClientEndsTheDoorWithThePlayerSaved) {
-  std::unique_ptr<PtyTerminal> caller = Dial();
+  std::unique_ptr<Terminal> caller = Dial();
   if (!caller->WaitFor("Enter Your Choice:", 15000)) {
     const std::string screen = caller->Screen();
     if (screen.find("Permission denied") != std::string::npos ||

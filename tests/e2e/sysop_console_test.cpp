@@ -11,19 +11,14 @@
 #include <string>
 #include <vector>
 
-#include "pty_terminal.h"
-#include "sysop_caller_terminal.h"
+#include "tests/e2e/sample_game_dir.h"
+#include "tests/support/terminal.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 
 constexpr size_t kTraderNameAt = 0;
-
-void WriteLines(const fs::path& path, const std::vector<std::string>& lines) {
-  std::ofstream out(path, std::ios::binary | std::ios::trunc);
-  for (const std::string& line : lines) out << line << "\r\n";
-}
 
 std::string FirstTraderName(const fs::path& file) {
   std::ifstream in(file, std::ios::binary);
@@ -48,42 +43,28 @@ std::string VisibleText(const std::string& sent) {
 class SysopConsole : public ::testing::Test {
  protected:
   SysopConsole() {
-    char pattern[] = "/tmp/docklog-sysop-XXXXXX";
-    root_ = mkdtemp(pattern);
-    game_ = root_ / "game";
-    const std::string command =
-        std::string(TEST_BUILD_DIR) + "/mkgame " + game_.string() + " >/dev/null";
-    EXPECT_EQ(std::system(command.c_str()), 0);
-    fs::copy_file(fs::path(TEST_BUILD_DIR) / "docklog", game_ / "docklog");
-    WriteLines(game_ / "NODE3.DAT", {"COLOR", "BBSTYPE QBBS", "STATUS ON", "STATFORE 15",
-                                     "STATBACK 1", "BBSDROP C:\\BBS\\NODE3", "COMPORT 1"});
+    game_.WriteLines("NODE3.DAT", {"COLOR", "BBSTYPE QBBS", "STATUS ON", "STATFORE 15",
+                                   "STATBACK 1", "BBSDROP C:\\BBS\\NODE3", "COMPORT 1"});
     std::vector<std::string> info;
     for (int line = 1; line <= 16; ++line) info.push_back("x");
     // Player 1 on COM1 at 19200 with 60 minutes and an ANSI terminal.
     for (const char* value : {"1", "1", "19200", "60", "3"}) info.push_back(value);
-    WriteLines(game_ / "INFO.3", info);
+    game_.WriteLines("INFO.3", info);
 
-    const int port = e2e::FreeLocalPort();
-    sysop_ = std::make_unique<e2e::PtyTerminal>(
-        game_ / "docklog", game_, std::vector<std::string>{"3"},
+    const int port = testing_support::FreeLocalPort();
+    sysop_ = std::make_unique<testing_support::Terminal>(
+        game_.file("docklog"), game_.path(), std::vector<std::string>{"3"},
         std::vector<std::string>{"PC_COM1=listen:127.0.0.1:" + std::to_string(port)});
     EXPECT_TRUE(caller_.Connect(port));
     EXPECT_TRUE(caller_.WaitFor("Enter Your Choice:")) << caller_.Screen();
     EXPECT_TRUE(sysop_->WaitFor("Enter Your Choice:")) << sysop_->Screen();
   }
-  ~SysopConsole() override {
-    sysop_.reset();
-    std::error_code ignored;
-    fs::remove_all(root_, ignored);
-  }
-
   // Alt and a letter, as a terminal sends it.
   void Alt(char letter) { sysop_->Key(std::string("\x1b") + letter); }
 
-  fs::path root_;
-  fs::path game_;
-  e2e::CallerTerminal caller_;
-  std::unique_ptr<e2e::PtyTerminal> sysop_;
+  e2e::SampleGameDir game_{{.with_program = true}};
+  testing_support::Terminal caller_{testing_support::kByteCaller};
+  std::unique_ptr<testing_support::Terminal> sysop_;
 };
 
 TEST_F(SysopConsole, TheStatusLineNamesTheDoorAndNode) {
@@ -174,7 +155,7 @@ TEST_F(SysopConsole, TwitEndsTheRunWithThePlayerSavedAndTheLineUp) {
   Alt('t');
   EXPECT_EQ(sysop_->WaitExit(), 0);
   caller_.Pump(300);
-  EXPECT_EQ(FirstTraderName(game_ / "TRADER.DAT"), "Twit Target");
+  EXPECT_EQ(FirstTraderName(game_.file("TRADER.DAT")), "Twit Target");
   // No message to the caller: at most the line end and colours of the exit procedure.
   EXPECT_EQ(VisibleText(caller_.received().substr(sent_before)).find_first_not_of("\r\n"),
             std::string::npos)
@@ -203,7 +184,7 @@ TEST_F(SysopConsole, AConsoleThatReadsNothingHoldsUpNoCaller) {
   ASSERT_TRUE(caller_.WaitFor("[MORE]"));
   caller_.Type(" ");
   EXPECT_EQ(sysop_->WaitExit(), 0);
-  EXPECT_EQ(FirstTraderName(game_ / "TRADER.DAT"), "Paused Sysop");
+  EXPECT_EQ(FirstTraderName(game_.file("TRADER.DAT")), "Paused Sysop");
 }
 
 }  // namespace

@@ -8,12 +8,14 @@
 #include <string>
 #include <vector>
 
-#include "tests/e2e/pty_terminal.h"
 #include "tests/e2e/soak_caller.h"
-#include "tests/e2e/sysop_caller_terminal.h"
+#include "tests/support/terminal.h"
 
 namespace e2e {
 namespace {
+
+using testing_support::FreeLocalPort;
+using testing_support::Terminal;
 
 const fs::path kTelnet = "/usr/bin/telnet";
 
@@ -23,13 +25,13 @@ class TelnetClient : public ::testing::Test {
     if (!fs::exists(kTelnet)) GTEST_SKIP() << "no telnet client: apt-get install telnet";
     const std::string port = std::to_string(FreeLocalPort());
     address_ = "127.0.0.1:" + port;
-    sysop_ = std::make_unique<PtyTerminal>(
+    sysop_ = std::make_unique<Terminal>(
         fs::path(TEST_BUILD_DIR) / "docklog", game_.path(), std::vector<std::string>{"1"},
         std::vector<std::string>{"PC_COM1=listen:" + address_ + ",telnet",
-                                 "PC_PROGRAM_DIR=" + game_.path().string()});
+                                 "PC_PROGRAM_DIR=" + game_.path()});
     ASSERT_TRUE(sysop_->WaitFor("waiting for a caller on " + address_)) << sysop_->Screen();
-    caller_ = std::make_unique<PtyTerminal>(kTelnet, game_.path(),
-                                            std::vector<std::string>{"127.0.0.1", port});
+    caller_ = std::make_unique<Terminal>(kTelnet, game_.path(),
+                                         std::vector<std::string>{"127.0.0.1", port});
   }
 
   // A new name for the menu's key, typed and ended with Enter as the client sends it.
@@ -48,10 +50,10 @@ class TelnetClient : public ::testing::Test {
     ASSERT_TRUE(caller_->WaitFor(menu_label + name)) << caller_->Screen();
   }
 
-  NodesGame game_{1, 300'000};
+  SampleGameDir game_{{.remote_nodes = 1, .space_bucks = 300'000}};
   std::string address_;
-  std::unique_ptr<PtyTerminal> sysop_;
-  std::unique_ptr<PtyTerminal> caller_;
+  std::unique_ptr<Terminal> sysop_;
+  std::unique_ptr<Terminal> caller_;
 };
 
 TEST_F(TelnetClient, EnterIsOneKeyBackspaceErasesAndTheReportStandsOnRows3To13) {

@@ -12,12 +12,15 @@
 #include <vector>
 
 #include "tests/e2e/caller_families.h"
-#include "tests/e2e/pty_terminal.h"
 #include "tests/e2e/soak_caller.h"
-#include "tests/e2e/sysop_caller_terminal.h"
+#include "tests/support/terminal.h"
 
 namespace e2e {
 namespace {
+
+using testing_support::FreeLocalPort;
+using testing_support::kByteCaller;
+using testing_support::Terminal;
 
 constexpr int kSettleMs = 8000;
 
@@ -30,7 +33,7 @@ constexpr size_t kShipModelField = 464;
 
 class TerminalFamilies : public ::testing::Test {
  protected:
-  TerminalFamilies() : game_(2, 300'000) {
+  TerminalFamilies() : game_({.remote_nodes = 2, .space_bucks = 300'000}) {
     Bytes traders = game_.Traders();
     const size_t second = kTraderSize;
     PutNameAt(traders, second + kNameField, kLongName);
@@ -44,10 +47,10 @@ class TerminalFamilies : public ::testing::Test {
 
   void Start() {
     const int port = FreeLocalPort();
-    sysop_ = std::make_unique<PtyTerminal>(
+    sysop_ = std::make_unique<Terminal>(
         fs::path(TEST_BUILD_DIR) / "docklog", game_.path(), std::vector<std::string>{"1"},
         std::vector<std::string>{"PC_COM1=listen:127.0.0.1:" + std::to_string(port) + ",utf8",
-                                 "PC_PROGRAM_DIR=" + game_.path().string()});
+                                 "PC_PROGRAM_DIR=" + game_.path()});
     ASSERT_TRUE(caller_.Connect(port));
   }
 
@@ -106,9 +109,9 @@ class TerminalFamilies : public ::testing::Test {
     ASSERT_TRUE(caller_.WaitFor(text, 15000)) << text << "\n" << caller_.Screen();
   }
 
-  NodesGame game_;
-  CallerTerminal caller_;
-  std::unique_ptr<PtyTerminal> sysop_;
+  SampleGameDir game_;
+  Terminal caller_{kByteCaller};
+  std::unique_ptr<Terminal> sysop_;
   CallerFamilies families_;
   size_t fed_ = 0;
 };

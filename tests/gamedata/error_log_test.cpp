@@ -9,6 +9,8 @@
 namespace {
 
 using gamedata_test::CallerLines;
+using testing_support::HaltCode;
+using testing_support::kReturned;
 using Lines = std::vector<std::string>;
 
 TEST(DosErrorText, TableAndUnknownCodes) {
@@ -77,12 +79,12 @@ TEST_F(ErrorLogTest, LinesAreAddedToAnExistingLog) {
   dir_.WriteFile("ERROR.LOG", "earlier line\r\n");
   dl::WriteErrorLog(0, 0, "");
   clock_.AdvanceMs(4000);
-  HaltCode([] { dl::WriteErrorLog(300, 5, "SHIP.DAT"); });
+  EXPECT_NE(HaltCode([] { dl::WriteErrorLog(300, 5, "SHIP.DAT"); }), kReturned);
   clock_.AdvanceMs(24u * 3600u * 1000u);  // the next day, a minute later
   clock_.AdvanceMs(60000);
   dl::WriteErrorLog(0, 0, "");
   clock_.AdvanceMs(3500);
-  HaltCode([] { dl::WriteErrorLog(300, 2, "SHIP.DAT"); });
+  EXPECT_NE(HaltCode([] { dl::WriteErrorLog(300, 2, "SHIP.DAT"); }), kReturned);
   EXPECT_EQ(dir_.ReadFile("ERROR.LOG"),
             "earlier line\r\n"
             "2:05 PM ON 03-03    ERROR 5 with file SHIP.DAT File access denied\r\n"

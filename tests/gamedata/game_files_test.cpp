@@ -11,6 +11,7 @@
 namespace {
 
 using gamedata_test::CallerLines;
+using testing_support::HaltCode;
 using Lines = std::vector<std::string>;
 
 class GameFilesTest : public gamedata_test::GameDirTest {

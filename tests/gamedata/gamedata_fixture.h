@@ -17,6 +17,7 @@
 #include "platform/idle.h"
 #include "platform/machine.h"
 #include "tests/gamedata/noise_trader.h"
+#include "tests/support/halt_code.h"
 #include "tests/support/temp_game_dir.h"
 
 namespace gamedata_test {
@@ -75,18 +76,6 @@ class GameDirTest : public ::testing::Test {
     pc::ClearExitProcsForTests();
   }
   ~GameDirTest() override { dl::SetMessageWriters(nullptr, nullptr); }
-
-  // Runs the code, which must end the program; answers the exit code.
-  template <typename Code>
-  int HaltCode(Code code) {
-    try {
-      code();
-    } catch (const pc::Halted& h) {
-      return h.code;
-    }
-    ADD_FAILURE() << "the program did not end";
-    return -1;
-  }
 
   double ElapsedSeconds(uint64_t since_ms) {
     return static_cast<double>(clock_.MonotonicMs() - since_ms) / 1000.0;

@@ -15,6 +15,7 @@ using gamedata_test::CallerLines;
 using gamedata_test::LocalLines;
 using gamedata_test::NoiseTrader;
 using gamedata_test::TraderFile;
+using testing_support::HaltCode;
 using Lines = std::vector<std::string>;
 
 class TraderFileTest : public gamedata_test::GameDirTest {};

@@ -11,7 +11,8 @@ namespace {
 using TwoMountsSoakTest = TwoMountsTest;
 
 TEST_F(TwoMountsSoakTest, EightNodesOnTwoMachinesKeepEveryRecordAndMessageWhole) {
-  e2e::NodesGame game(e2e::kNodes, e2e::kStartBucks, "", Volume().mount_a());
+  e2e::SampleGameDir game(
+      {.parent = Volume().mount_a(), .remote_nodes = e2e::kNodes, .space_bucks = e2e::kStartBucks});
   const fs::path on_b = Volume().mount_b() / game.relative();
   std::vector<fs::path> node_dirs(e2e::kNodes / 2, game.path());
   node_dirs.resize(e2e::kNodes, on_b);

@@ -19,13 +19,6 @@ namespace {
 // After this many empty looks at the line in a row the caller has nothing more to type.
 constexpr uint32_t kPatience = 200000;
 
-pc::Machine Pieces(pc::TextScreen& screen, pc::Keyboard& keyboard) {
-  pc::Machine pieces;
-  pieces.screen = &screen;
-  pieces.keyboard = &keyboard;
-  return pieces;
-}
-
 }  // namespace
 
 bool ScriptedKeyboard::KeyWaiting() {
@@ -47,15 +40,6 @@ pc::KeyEvent ScriptedKeyboard::ReadKey() {
   keys_.pop_front();
   idle_polls_ = 0;
   return pc::KeyEvent{static_cast<uint8_t>(key), 0};
-}
-
-void WatchedScreen::WriteChar(uint8_t ch) {
-  screen_.WriteChar(ch);
-  written_ += static_cast<char>(ch);
-  if (!halt_on_.empty() && written_.find(halt_on_, halt_from_) != std::string::npos) {
-    halt_on_.clear();
-    pc::Halt(0);
-  }
 }
 
 TraderRecord MakeTraderRecord(const TestTrader& t, int number) {
@@ -82,28 +66,21 @@ TraderRecord MakeTraderRecord(const TestTrader& t, int number) {
   return record;
 }
 
-IgmTest::IgmTest() : dir_(Pieces(screen_, keyboard_)) {
+IgmTest::IgmTest() : dir_(pc::Machine{.screen = &screen_, .keyboard = &keyboard_}) {
   pc::SetHaltThrowsForTests(true);
   pc::ClearExitProcsForTests();
-  Session() = SessionInfo{};
+  ResetDoorStateForTests();
   Session().Local = true;
   Session().Graphics = 3;
   Session().ColourOn = true;
-  DoorOutput() = OutputState{};
   DoorOutput().EchoOn = true;
-  DoorInput() = InputState{};
   DoorInput().StackingOn = true;
-  Colours() = ColourState{};
   Colours().ColourOutputOn = true;
-  ResetEcho();
-  SetMessageWriters(nullptr, nullptr);
-  SetIncomingMailCheck(nullptr);
 }
 
 IgmTest::~IgmTest() {
   ReturnBorrowedTrader();
-  SetIncomingMailCheck(nullptr);
-  SetMessageWriters(nullptr, nullptr);
+  ResetDoorStateForTests();
   pc::ClearExitProcsForTests();
 }
 

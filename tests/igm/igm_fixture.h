@@ -12,9 +12,8 @@
 
 #include "gamedata/trader_record.h"
 #include "platform/keyboard.h"
-#include "platform/text_screen.h"
-#include "platform/text_screen_memory.h"
 #include "tests/support/temp_game_dir.h"
+#include "tests/support/watched_screen.h"
 
 namespace dl {
 
@@ -32,45 +31,6 @@ class ScriptedKeyboard final : public pc::Keyboard {
  private:
   std::deque<char> keys_;
   uint32_t idle_polls_ = 0;
-};
-
-// The local screen, which at a local session shows everything the door writes; it keeps every
-// character written, and can end the program (as a lost carrier or the time limit would) once
-// a given text has been written.
-class WatchedScreen final : public pc::TextScreen {
- public:
-  // Fires once, on text written from now on.
-  void HaltWhenShown(std::string_view text) {
-    halt_on_ = text;
-    halt_from_ = written_.size();
-  }
-  const std::string& written() const { return written_; }
-  const pc::MemoryTextScreen& memory() const { return screen_; }
-
-  uint8_t* Memory() override { return screen_.Memory(); }
-  uint16_t Segment() override { return screen_.Segment(); }
-  void SetWindow(const pc::Window& window) override { screen_.SetWindow(window); }
-  pc::Window GetWindow() override { return screen_.GetWindow(); }
-  void GotoXY(int x, int y) override { screen_.GotoXY(x, y); }
-  int WhereX() override { return screen_.WhereX(); }
-  int WhereY() override { return screen_.WhereY(); }
-  void SetTextAttr(uint8_t attr) override { screen_.SetTextAttr(attr); }
-  uint8_t TextAttr() override { return screen_.TextAttr(); }
-  void ClrScr() override { screen_.ClrScr(); }
-  void ClrEol() override { screen_.ClrEol(); }
-  void WriteChar(uint8_t ch) override;
-  void SetCursorShape(uint8_t start, uint8_t end) override { screen_.SetCursorShape(start, end); }
-  uint16_t CursorShape() override { return screen_.CursorShape(); }
-  uint16_t EgaInfo(uint16_t bx_in) override { return screen_.EgaInfo(bx_in); }
-  uint16_t FontInfoHeight() override { return screen_.FontInfoHeight(); }
-  uint16_t EquipmentList() override { return screen_.EquipmentList(); }
-  void Present() override { screen_.Present(); }
-
- private:
-  pc::MemoryTextScreen screen_;
-  std::string written_;
-  std::string halt_on_;
-  size_t halt_from_ = 0;
 };
 
 // One trader of the test file; every field the IGM shows or changes.
@@ -128,7 +88,7 @@ class IgmTest : public ::testing::Test {
   // Forgets the keys and the text of an earlier case.
   void NextCase();
 
-  WatchedScreen screen_;
+  testing_support::WatchedScreen screen_;
   ScriptedKeyboard keyboard_;
   pc::TempGameDir dir_;
 

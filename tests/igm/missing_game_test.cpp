@@ -8,23 +8,18 @@
 #include "gamedata/trader_file.h"
 #include "igm/loader_messages.h"
 #include "mail/incoming_mail.h"
-#include "platform/halt.h"
 #include "tests/igm/igm_fixture.h"
+#include "tests/support/halt_code.h"
 
 namespace dl {
 namespace {
 
+using testing_support::HaltCode;
+
 class MissingGameTest : public IgmTest {
  protected:
-  int ShowScreen() {
-    try {
-      ShowMissingGameScreen();
-    } catch (const pc::Halted& halted) {
-      return halted.code;
-    }
-    ADD_FAILURE() << "the screen did not end the program";
-    return -1;
-  }
+  // The exit code of the screen, which ends the program.
+  static int ShowScreen() { return HaltCode(ShowMissingGameScreen); }
 };
 
 int mail_checks = 0;

@@ -5,8 +5,8 @@
 
 #include "door/host_session.h"
 #include "gamedata/trader_file.h"
-#include "platform/halt.h"
 #include "tests/igm/igm_fixture.h"
+#include "tests/support/halt_code.h"
 
 namespace dl {
 namespace {
@@ -100,12 +100,8 @@ TEST_F(ReportTest, NegativeRatingKeepsOneSign) {
 TEST_F(ReportTest, TraderBeyondTheFileEndsTheProgramWithoutWritingOverThePlayer) {
   WriteStandardTraders();
   CurrentTrader().SetSpaceBucks(1);
-  try {
-    ShowTraderReport(6);
-    FAIL() << "the report of a trader beyond the file ended nothing";
-  } catch (const pc::Halted& halted) {
-    EXPECT_EQ(halted.code, 0);
-  }
+  EXPECT_EQ(testing_support::HaltCode([] { ShowTraderReport(6); }), 0)
+      << "the report of a trader beyond the file ended nothing";
   EXPECT_EQ(TraderOnDisk(1).SpaceBucks(), 1);
   EXPECT_EQ(TraderFile().size(), 5 * kTraderRecordSize);
 }

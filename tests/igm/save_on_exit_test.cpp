@@ -9,30 +9,19 @@
 #include "igm/report.h"
 #include "platform/halt.h"
 #include "tests/igm/igm_fixture.h"
+#include "tests/support/halt_code.h"
 
 namespace dl {
 namespace {
 
-class SaveOnExitTest : public IgmTest {
- protected:
-  // Runs the action until the program ends; answers the exit code.
-  template <typename Action>
-  int EndCode(Action action) {
-    try {
-      action();
-    } catch (const pc::Halted& halted) {
-      return halted.code;
-    }
-    ADD_FAILURE() << "the program did not end";
-    return -1;
-  }
-};
+using SaveOnExitTest = IgmTest;
+using testing_support::HaltCode;
 
 TEST_F(SaveOnExitTest, AnEndWritesThePlayersRecordBack) {
   WriteStandardTraders(5000);
   InstallSaveOnExit();
   CurrentTrader().SetSpaceBucks(1234);
-  EXPECT_EQ(EndCode([] { pc::Halt(0); }), 0);
+  EXPECT_EQ(HaltCode([] { pc::Halt(0); }), 0);
   TraderRecord expected = written()[0];
   expected.SetSpaceBucks(1234);
   EXPECT_EQ(TraderOnDisk(1).bytes, expected.bytes);
@@ -44,7 +33,7 @@ TEST_F(SaveOnExitTest, AFeeTakenBeforeAnEndIsSaved) {
   InstallSaveOnExit();
   Type("YY");
   screen_.HaltWhenShown("Your Name: ");
-  EXPECT_EQ(EndCode([] { MainMenu(); }), 0);
+  EXPECT_EQ(HaltCode([] { MainMenu(); }), 0);
   EXPECT_EQ(TraderOnDisk(1).SpaceBucks(), 4000);
   EXPECT_EQ(TraderOnDisk(1).Name(), "Captain Vex");
 }
@@ -63,7 +52,7 @@ TEST_F(SaveOnExitTest, ABonesResultBeforeAnEndIsSaved) {
   }
   Type("P100\r");
   screen_.HaltWhenShown("Play again");
-  EXPECT_EQ(EndCode([] { MainMenu(); }), 0);
+  EXPECT_EQ(HaltCode([] { MainMenu(); }), 0);
   EXPECT_EQ(TraderOnDisk(1).SpaceBucks(), 5100);
 }
 
@@ -80,7 +69,7 @@ TEST_F(SaveOnExitTest, AnEndDuringAnotherTradersReportKeepsThatTradersValuesOffT
     InstallSaveOnExit();
     Type("Ymark\r\r");
     screen_.HaltWhenShown(end_point);
-    EXPECT_EQ(EndCode([] { BribeAttendant(); }), 0);
+    EXPECT_EQ(HaltCode([] { BribeAttendant(); }), 0);
     TraderRecord expected = written()[0];
     expected.SetSpaceBucks(200000);
     EXPECT_EQ(TraderOnDisk(1).bytes, expected.bytes) << "the player's record was overwritten";
@@ -94,14 +83,14 @@ TEST_F(SaveOnExitTest, AFailingSaveEndsTheProgramOnceWithItsCode) {
   WriteStandardTraders(5000);
   InstallSaveOnExit();
   dir_.dos().Delete("TRADER.DAT");
-  EXPECT_EQ(EndCode([] { pc::Halt(0); }), 1);
+  EXPECT_EQ(HaltCode([] { pc::Halt(0); }), 1);
   const std::string plain = Shown();
   const size_t first = plain.find("TRADER.DAT not found!");
   ASSERT_NE(first, std::string::npos);
   EXPECT_EQ(plain.find("TRADER.DAT not found!", first + 1), std::string::npos)
       << "the exit procedure ran a second time";
   // The chain is spent: another end writes nothing and creates no file.
-  EXPECT_EQ(EndCode([] { pc::Halt(0); }), 0);
+  EXPECT_EQ(HaltCode([] { pc::Halt(0); }), 0);
   EXPECT_FALSE(dir_.ReadFile("TRADER.DAT").has_value());
 }
 

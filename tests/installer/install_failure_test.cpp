@@ -6,8 +6,8 @@
 
 #include "installer/installer_menu.h"
 #include "installer/installer_state.h"
-#include "platform/halt.h"
 #include "tests/installer/install_fixture.h"
+#include "tests/support/halt_code.h"
 
 namespace dl {
 namespace {
@@ -21,12 +21,7 @@ constexpr fs::perms kReadOnlyFile = fs::perms::owner_read | fs::perms::group_rea
 // The installer ended with exit code 0, naming what failed and the file.
 void ExpectEnded(InstallerConsole& console, const std::function<void()>& action,
                  const std::string& message) {
-  try {
-    action();
-    ADD_FAILURE() << "the installer went on";
-  } catch (const pc::Halted& halted) {
-    EXPECT_EQ(halted.code, 0);
-  }
+  EXPECT_EQ(testing_support::HaltCode(action), 0) << "the installer went on, or ended otherwise";
   // Rows run on into each other, as a long message wraps.
   std::string screen = console.Text();
   std::erase(screen, '\n');

@@ -15,13 +15,6 @@ namespace dl {
 
 namespace {
 
-pc::Machine Pieces(pc::TextScreen& screen, pc::Keyboard& keyboard) {
-  pc::Machine pieces;
-  pieces.screen = &screen;
-  pieces.keyboard = &keyboard;
-  return pieces;
-}
-
 TraderRecord Trader(const char* name, uint8_t dead) {
   TraderRecord record;
   record.SetName(name);
@@ -40,19 +33,15 @@ std::string MailText(const std::vector<std::string>& lines) {
   return text;
 }
 
-MailTest::MailTest() : dir_(Pieces(screen_, keyboard_)) {
+MailTest::MailTest() : dir_(pc::Machine{.screen = &screen_, .keyboard = &keyboard_}) {
   pc::SetHaltThrowsForTests(true);
-  Session() = SessionInfo{};
+  ResetDoorStateForTests();
   Session().Local = true;
   Session().Graphics = 3;
   Session().ColourOn = true;
-  DoorOutput() = OutputState{};
   DoorOutput().EchoOn = true;
-  DoorInput() = InputState{};
-  Colours() = ColourState{};
   Colours().ColourOutputOn = true;
   screen_.SetWindow(pc::Window{1, 1, 80, 24});
-  ResetEcho();
   std::string file;
   for (const TraderRecord& record :
        {Trader("Captain Vex", 0), Trader("Ann", 0), Trader("Arkon", 1)}) {
@@ -67,16 +56,10 @@ MailTest::MailTest() : dir_(Pieces(screen_, keyboard_)) {
   GameSettings() = GameRecord{};
   GameSettings().SetBankLimit(kBankLimit);
   SetGameSettingsLoaded(true);
-  SetIncomingMailCheck(nullptr);
 }
 
 MailTest::~MailTest() {
-  SetIncomingMailCheck(nullptr);
-  Session() = SessionInfo{};
-  DoorOutput() = OutputState{};
-  DoorInput() = InputState{};
-  Colours() = ColourState{};
-  PlayerNumber() = 0;
+  ResetDoorStateForTests();
 }
 
 std::string MailTest::TakeShown() {

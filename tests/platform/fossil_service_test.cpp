@@ -13,15 +13,11 @@ namespace {
 
 class Fossil : public ::testing::Test {
  protected:
-  Fossil() : idle_(clock_), service_(lines_, true), scope_(MakeMachine()) {
+  Fossil()
+      : idle_(clock_),
+        service_(lines_, true),
+        scope_(Machine{.clock = &clock_, .idle = &idle_, .fossil = &service_}) {
     lines_.Attach(2, &line_);
-  }
-  Machine MakeMachine() {
-    Machine machine;
-    machine.clock = &clock_;
-    machine.idle = &idle_;
-    machine.fossil = &service_;
-    return machine;
   }
   uint16_t Call(uint8_t function, uint8_t al = 0, uint16_t dx = 1) {
     Registers regs;

@@ -28,18 +28,13 @@ void TakeByteHandler() {
 class Board : public ::testing::Test {
  protected:
   explicit Board(const std::array<ComCard, kComPorts>& cards = kStandardComCards)
-      : idle_(clock_), board_(lines_, clock_, cards), scope_(MakeMachine()) {
+      : idle_(clock_),
+        board_(lines_, clock_, cards),
+        scope_(Machine{.clock = &clock_, .idle = &idle_, .serial = &board_}) {
     lines_.Attach(1, &line_);
     g_entries = 0;
     g_byte = 0;
     g_slave_too = false;
-  }
-  Machine MakeMachine() {
-    Machine machine;
-    machine.clock = &clock_;
-    machine.idle = &idle_;
-    machine.serial = &board_;
-    return machine;
   }
   // Enough of a driver to get received-data interrupts from COM1 on its vector.
   void HookCom1(uint8_t vector, uint16_t base) {

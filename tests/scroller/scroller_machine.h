@@ -39,16 +39,8 @@ struct ScrollerMachine {
   pc::Vga vga{pc::DrawnFont8x8()};
   pc::MemoryTextScreen screen;
   pc::FakeKeyboard keyboard;
-  pc::Machine machine = [this] {
-    pc::Machine m;
-    m.clock = &clock;
-    m.idle = &idle;
-    m.vga = &vga;
-    m.screen = &screen;
-    m.keyboard = &keyboard;
-    return m;
-  }();
-  pc::MachineScope scope{machine};
+  pc::MachineScope scope{pc::Machine{
+      .clock = &clock, .idle = &idle, .screen = &screen, .keyboard = &keyboard, .vga = &vga}};
 };
 
 }  // namespace dl

@@ -8,6 +8,7 @@
 #include "platform/dos.h"
 #include "platform/halt.h"
 #include "platform/machine.h"
+#include "tests/support/halt_code.h"
 #include "tests/support/temp_game_dir.h"
 #include "util/dos_paths.h"
 #include "util/text.h"
@@ -117,12 +118,7 @@ TEST_F(DosPathsTest, MakePathOnAnotherDriveMakesItCurrent) {
 }
 
 TEST_F(DosPathsTest, MakePathOnAMissingDriveEndsTheProgram) {
-  try {
-    dl::MakePath("Q:\\GAME");
-    FAIL() << "MakePath returned";
-  } catch (const pc::Halted& h) {
-    EXPECT_EQ(h.code, 0);
-  }
+  EXPECT_EQ(testing_support::HaltCode([] { dl::MakePath("Q:\\GAME"); }), 0) << "MakePath returned";
   EXPECT_TRUE(dos_.made.empty());
 }
 
