@@ -26,6 +26,7 @@
 #include "platform/multitasker.h"
 #include "platform/serial_lines.h"
 #include "platform/text_screen_memory.h"
+#include "tests/support/screen_rows.h"
 
 namespace dl {
 
@@ -91,12 +92,7 @@ class DoorIoTest : public ::testing::Test {
   }
 
   // What the local door window shows on a row, trailing blanks dropped.
-  std::string LocalRow(int row) const {
-    std::string text;
-    for (int col = 1; col <= pc::kScreenColumns; ++col)
-      text += static_cast<char>(screen_.CharAt(col, row));
-    return text.substr(0, text.find_last_not_of(' ') + 1);
-  }
+  std::string LocalRow(int row) const { return testing_support::ScreenRow(screen_, row); }
   // Takes what was sent so far.
   std::string TakeSent() {
     std::string sent = line_.sent;

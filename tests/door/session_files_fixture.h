@@ -14,6 +14,7 @@
 #include "platform/halt.h"
 #include "platform/text_screen_memory.h"
 #include "session_test_machine.h"
+#include "tests/support/screen_rows.h"
 #include "tests/support/temp_game_dir.h"
 
 namespace dl {
@@ -45,18 +46,9 @@ class SessionFiles {
     text.erase(text.find_last_not_of(' ') + 1);
     return text;
   }
-  std::string Row(int row) {
-    std::string text;
-    const uint8_t* memory = screen_.Memory() + 2 * (row - 1) * pc::kScreenColumns;
-    for (int col = 0; col < pc::kScreenColumns; ++col)
-      text.push_back(static_cast<char>(memory[2 * col]));
-    text.erase(text.find_last_not_of(' ') + 1);
-    return text;
-  }
+  std::string Row(int row) { return testing_support::ScreenRow(screen_, row); }
 
-  uint8_t AttrAt(int col, int row) {
-    return screen_.Memory()[2 * ((row - 1) * pc::kScreenColumns + (col - 1)) + 1];
-  }
+  uint8_t AttrAt(int col, int row) { return screen_.AttrAt(col, row); }
 
   pc::TempGameDir& game() { return game_; }
   pc::MemoryTextScreen& screen() { return screen_; }

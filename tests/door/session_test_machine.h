@@ -11,6 +11,7 @@
 #include "platform/machine.h"
 #include "platform/text_screen_memory.h"
 #include "tests/support/halt_code.h"
+#include "tests/support/screen_rows.h"
 
 namespace dl {
 
@@ -27,18 +28,8 @@ class SessionTestMachine {
   ~SessionTestMachine() { pc::SetHaltThrowsForTests(false); }
 
   // One row of the local screen (from 1), trailing blanks removed.
-  std::string Row(int row) {
-    std::string text;
-    const uint8_t* memory = screen_.Memory();
-    for (int col = 0; col < pc::kScreenColumns; ++col) {
-      text.push_back(static_cast<char>(memory[2 * ((row - 1) * pc::kScreenColumns + col)]));
-    }
-    text.erase(text.find_last_not_of(' ') + 1);
-    return text;
-  }
-  uint8_t AttrAt(int col, int row) {
-    return screen_.Memory()[2 * ((row - 1) * pc::kScreenColumns + (col - 1)) + 1];
-  }
+  std::string Row(int row) { return testing_support::ScreenRow(screen_, row); }
+  uint8_t AttrAt(int col, int row) { return screen_.AttrAt(col, row); }
   // The whole screen as rows joined by line ends, for searching.
   std::string ScreenText() {
     std::string text;

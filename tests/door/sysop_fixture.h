@@ -21,6 +21,7 @@
 #include "door_io_fixture.h"
 #include "platform/halt.h"
 #include "tests/support/halt_code.h"
+#include "tests/support/screen_rows.h"
 
 namespace dl {
 
@@ -92,11 +93,7 @@ class ScriptedKeyboard final : public pc::Keyboard {
   std::vector<std::string> Picture() const {
     std::vector<std::string> rows;
     for (int row = 1; row <= pc::kScreenRows; ++row) {
-      std::string text;
-      for (int col = 1; col <= pc::kScreenColumns; ++col) {
-        text += static_cast<char>(screen_.CharAt(col, row));
-      }
-      rows.push_back(text.substr(0, text.find_last_not_of(' ') + 1));
+      rows.push_back(testing_support::ScreenRow(screen_, row));
     }
     return rows;
   }
