@@ -46,6 +46,8 @@ TEST_F(Installed, ThePrefixHoldsProgramsPagesAndReadmeAndDocklogPlays) {
   testing_support::Terminal console(prefix / "bin/docklog", game, {"1", "/L"},
                                     {"PC_PROGRAM_DIR=" + game.string()});
   ASSERT_TRUE(console.WaitFor("Enter Your Choice:")) << console.Screen();
+  // The status line comes with the first key wait, a moment after the prompt.
+  ASSERT_TRUE(console.WaitFor("Docklog - Node 1")) << console.Screen();
   EXPECT_NE(console.Row(25).find("Docklog - Node 1"), std::string::npos) << console.Screen();
   console.Type("q ");
   ASSERT_TRUE(console.WaitFor("Goodbye, my friend.")) << console.Screen();

@@ -68,6 +68,8 @@ class SysopConsole : public ::testing::Test {
 };
 
 TEST_F(SysopConsole, TheStatusLineNamesTheDoorAndNode) {
+  // The status line comes with the first key wait, a moment after the prompt.
+  ASSERT_TRUE(sysop_->WaitFor("VESK IGM: Docklog - Node 3")) << sysop_->Screen();
   EXPECT_NE(sysop_->Row(25).find("VESK IGM: Docklog - Node 3"), std::string::npos)
       << sysop_->Row(25);
   EXPECT_EQ(caller_.Screen().find("Node 3"), std::string::npos);
@@ -98,8 +100,7 @@ TEST_F(SysopConsole, ChatCarriesTextBothWaysAndEscEndsIt) {
   ASSERT_TRUE(caller_.WaitFor("The Light Leaves You As Quickly As It Came.")) << caller_.Screen();
   ASSERT_TRUE(caller_.WaitFor("[MORE]")) << caller_.Screen();
   ASSERT_TRUE(caller_.Type(" "));
-  sysop_->Pump(200);
-  EXPECT_NE(sysop_->Screen().find("Enter Your Choice:"), std::string::npos) << sysop_->Screen();
+  EXPECT_TRUE(sysop_->WaitFor("Enter Your Choice:")) << sysop_->Screen();
   EXPECT_EQ(sysop_->Screen().find("Higher Being"), std::string::npos) << "the screen is put back";
   caller_.Type("q");
   ASSERT_TRUE(sysop_->WaitFor("[MORE]")) << sysop_->Screen();
