@@ -1,11 +1,11 @@
 #include "platform/console_keyboard.h"
-#include "platform/posix_io.h"
 
 #include <poll.h>
 #include <unistd.h>
 
 #include "platform/idle.h"
 #include "platform/machine.h"
+#include "platform/posix_io.h"
 
 namespace pc {
 

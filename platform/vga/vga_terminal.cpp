@@ -1,9 +1,6 @@
 #include "platform/vga/vga_terminal.h"
 
-#include <unistd.h>
-
 #include <algorithm>
-#include <cerrno>
 
 #include "platform/clock.h"
 #include "platform/console_cp437.h"

@@ -1,5 +1,6 @@
 // TRADER.DAT read and changed byte by byte, the way the host game wrote it: little-endian
-// fields and counted names at fixed offsets in records of 689 bytes.
+// fields and counted names at fixed offsets in records of 689 bytes. The offsets are written
+// here apart from the door's own record layout on purpose: a wrong offset there shows here.
 #pragma once
 
 #include <algorithm>

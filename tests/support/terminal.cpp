@@ -265,8 +265,8 @@ int Terminal::WaitExit(int ms) {
 // Answers to the program's questions (where is the cursor, what are you) go back on the line.
 void Terminal::Answer(const char* bytes, size_t len, void* user) {
   auto* self = static_cast<Terminal*>(user);
-  if (self->fd_ >= 0 && write(self->fd_, bytes, len) < 0) {
-  }
+  if (self->fd_ < 0) return;
+  [[maybe_unused]] const ssize_t sent = write(self->fd_, bytes, len);
 }
 
 int Terminal::PushLine(int cols, const VTermScreenCell* cells, void* user) {
