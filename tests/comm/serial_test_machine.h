@@ -28,7 +28,6 @@ class SerialTestMachine {
     lines_.Attach(1, &com1_);
     lines_.Attach(3, &com3_);
     fossil_.set_call_observer([this](const pc::Registers& regs) { calls_.push_back(regs); });
-    pc::SetHaltThrowsForTests(true);
     pc::ClearExitProcsForTests();
     UartResetForTests();
     ResetPortLayerForTests();
@@ -36,7 +35,6 @@ class SerialTestMachine {
     GetDefaultPorts();
     SetDriverPorts();
   }
-  ~SerialTestMachine() { pc::SetHaltThrowsForTests(false); }
 
   // Lets time pass, a pause at a time, until the line has handed over every byte it held.
   void ArriveAll(pc::FakeLine& line) {
