@@ -2,6 +2,7 @@
 // and COM3, a loaded FOSSIL whose calls are recorded, and every driver back at its load state.
 #pragma once
 
+#include <array>
 #include <vector>
 
 #include "comm/port_layer.h"
@@ -19,9 +20,10 @@ namespace dl {
 
 class SerialTestMachine {
  public:
-  SerialTestMachine()
+  explicit SerialTestMachine(
+      const std::array<pc::ComCard, pc::kComPorts>& cards = pc::kStandardComCards)
       : idle_(clock_),
-        board_(lines_, clock_),
+        board_(lines_, clock_, cards),
         fossil_(lines_, true),
         scope_(
             pc::Machine{.clock = &clock_, .idle = &idle_, .serial = &board_, .fossil = &fossil_}) {
