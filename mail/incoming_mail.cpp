@@ -214,11 +214,11 @@ std::optional<MailCommit> Settle(int16_t player, const std::string& taken_name, 
   const CommittedValues now = ValuesOf(on_disk);
   if (now != commit.after && now == commit.before) return Commit(player, taken_name, commit.taken);
   if (now != commit.after) {
+    const std::string bank = "bank " + NumberText(commit.before.bank) + " to " +
+                             NumberText(commit.after.bank) + ", now " + NumberText(now.bank);
     ReportToSysop("The money and cartel commands of " + taken_name +
-                  " are taken as carried out: TRADER.DAT has changed since they were begun "
-                  "(bank " +
-                  NumberText(commit.before.bank) + " to " + NumberText(commit.after.bank) +
-                  ", now " + NumberText(now.bank) + ").");
+                  " are taken as carried out: TRADER.DAT has changed since they were begun (" +
+                  bank + ").");
   }
   MarkMailCommit(CommitFileName(player), kCommitDone);
   commit.done = true;
@@ -229,7 +229,6 @@ std::optional<MailCommit> Settle(int16_t player, const std::string& taken_name, 
 // held) stays with its record, which keeps it from being read or carried out again; the sysop
 // is told once.
 void Finish(int16_t player, const std::string& taken_name, const MailCommit& commit) {
-  DeleteIfExists(QuoteFileName(player));
   const uint16_t deleted = ReadOnlyFile(taken_name)
                                ? pc::dos_error::kAccessDenied
                                : SharingRetry([&] { return pc::dos().Delete(taken_name); });
@@ -238,18 +237,15 @@ void Finish(int16_t player, const std::string& taken_name, const MailCommit& com
     return;
   }
   if (commit.told) return;
-  ReportToSysop(taken_name +
-                " has been read and its commands carried out, but it cannot be "
-                "deleted: " +
-                CauseText(deleted) +
-                ". It is not read again; new mail waits "
-                "until it is gone.");
+  ReportToSysop(taken_name + " has been read and its commands carried out, but it cannot be " +
+                "deleted: " + CauseText(deleted) +
+                ". It is not read again; new mail waits until it is gone.");
   MarkMailCommit(CommitFileName(player), kCommitTold);
 }
 
-// Shows the taken file, carries out its commands and deletes it, each step once: a file whose
-// record says it was shown is not shown again, and one whose record says DONE is not carried
-// out again. True when something was shown.
+// Shows the taken file, carries out its commands and deletes it. A file with a record of its
+// own has been shown (the record is written after the showing) and is not shown again; one
+// whose record says DONE is not carried out again. True when something was shown.
 bool ReadTaken(int16_t player) {
   const std::string taken_name = TakenFileName(player);
   const std::optional<TakenIdentity> identity = IdentifyTaken(taken_name);
@@ -263,6 +259,7 @@ bool ReadTaken(int16_t player) {
     MailReading reading{player, false};
     PrintLn("");
     ForEachLine(taken_name, [&](const std::string& line) { HandleLine(reading, line); });
+    DeleteIfExists(QuoteFileName(player));
     commit = Commit(player, taken_name, *identity);
   } else if (!commit->done) {
     commit = Settle(player, taken_name, *commit);
