@@ -211,10 +211,10 @@ class CallerSocket : public std::enable_shared_from_this<CallerSocket> {
         self->Drop();
         return;
       }
-      for (const auto piece : beast::buffers_range_ref(self->in_.data())) {
-        const auto* bytes = static_cast<const uint8_t*>(piece.data());
-        self->inbound_.insert(self->inbound_.end(), bytes, bytes + piece.size());
-      }
+      // A flat buffer holds the message in one piece.
+      const asio::const_buffer message = self->in_.data();
+      const auto* bytes = static_cast<const uint8_t*>(message.data());
+      self->inbound_.insert(self->inbound_.end(), bytes, bytes + message.size());
       self->in_.consume(self->in_.size());
       self->StartRead();
     });

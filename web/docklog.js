@@ -41,6 +41,9 @@
     theme,
   });
   term.open(document.getElementById('terminal'));
+  // The door's window is rows 1-24: on its own screen the 25th row is the sysop's status line.
+  // Scrolling in the same rows keeps every screen where the door put it.
+  term.write('\x1b[1;24r');
   try {
     term.loadAddon(new CanvasAddon.CanvasAddon());
   } catch (e) {

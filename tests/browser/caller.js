@@ -64,7 +64,7 @@ async function run(command, argument) {
       if (!browser) {
         browser = await chromium.launch({ executablePath, args: ['--no-sandbox'] });
       }
-      page = await browser.newPage({ viewport: { width: 800, height: 480 } });
+      page = await browser.newPage({ viewport: { width: 768, height: 480 } });
       await page.goto(argument);
       await page.waitForFunction(() => window.docklog && window.docklog.term, null, {
         timeout: 10000,
