@@ -401,6 +401,8 @@ void WebServer::RunFor(std::chrono::milliseconds time) {
 
 void WebServer::TakeCaller(std::shared_ptr<CallerSocket> caller) {
   caller_ = std::move(caller);
+  // The wait for a caller is over at once; the next run starts the server again.
+  io_.stop();
 }
 
 namespace {

@@ -209,10 +209,10 @@ TEST_F(WebCaller, MissingGameScreenWithMailAndAReplyLooksAlike) {
   Start();
   Await("[MORE]");
   ExpectSameScreens("the missing game file");
-  browser_->Shot((fs::path(TEST_BUILD_DIR) / "web-caller-mail.png").string());
   browser_->Type(" ");
   Await("[Y] :");
   ExpectSameScreens("the mail and its reply question");
+  browser_->Shot((fs::path(TEST_BUILD_DIR) / "web-caller-mail.png").string());
   browser_->Type("y");
   Await("MASTERPIECE");
   browser_->Type("On my way.");

@@ -307,7 +307,8 @@ TEST_F(WebLineTest, TheEndOfTheLineSendsWhatWaitsAndANormalClose) {
 }
 
 TEST_F(WebLineTest, ThePagesFilesAndNothingElse) {
-  listener_ = std::make_unique<WebListener>("", "0", WebLineOptions{.web_dir = web_.path()});
+  listener_ =
+      std::make_unique<WebListener>("", "0", WebLineOptions{.web_dir = web_.path(), .origins = {}});
   ASSERT_TRUE(listener_->ok());
   EXPECT_EQ(listener_->address(), "http://127.0.0.1:" + std::to_string(listener_->port()) + "/");
   std::thread visitor([&] {
