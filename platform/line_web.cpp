@@ -46,6 +46,8 @@ constexpr size_t kInboundMax = 4 * 1024;
 constexpr size_t kSendChunk = 4096;
 // How long the run of the server waits for a caller at a time, between termination checks.
 constexpr auto kAcceptSliceMs = std::chrono::milliseconds(200);
+// A failed accept is tried again after this.
+constexpr auto kAcceptRetryMs = std::chrono::milliseconds(100);
 
 std::optional<std::string> ReadPageFile(const std::string& path) {
   std::ifstream in(path, std::ios::binary);
@@ -96,6 +98,7 @@ class WebServer {
   int visitors_ = 0;
   asio::io_context io_{1};
   tcp::acceptor acceptor_{io_};
+  asio::steady_timer retry_timer_{io_};
   uint16_t port_ = 0;
   std::string address_;
   int epoll_fd_ = -1;
@@ -385,7 +388,14 @@ void WebServer::StartAccept() {
         std::make_shared<Visitor>(*this, std::move(socket))->ReadRequest();
       }
     }
-    if (acceptor_.is_open()) StartAccept();
+    if (!acceptor_.is_open()) return;
+    if (!error) {
+      StartAccept();
+      return;
+    }
+    // Out of descriptors, say: try again in a moment rather than at once, over and over.
+    retry_timer_.expires_after(kAcceptRetryMs);
+    retry_timer_.async_wait([this](beast::error_code) { StartAccept(); });
   });
 }
 
