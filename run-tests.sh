@@ -5,6 +5,20 @@ set -euo pipefail
 cd "$(dirname "$0")"
 jobs=$(nproc)
 
+# The browser test's own tools: Debian's Chromium, Node.js and npm, and playwright-core pinned by
+# tests/browser/package-lock.json.
+browser_missing=()
+[ -x /usr/bin/chromium ] || browser_missing+=(chromium)
+command -v node >/dev/null 2>&1 || browser_missing+=(nodejs)
+command -v npm >/dev/null 2>&1 || browser_missing+=(npm)
+if [ ${#browser_missing[@]} -gt 0 ]; then
+  sudo=""
+  [ "$(id -u)" -eq 0 ] || sudo="sudo"
+  $sudo env DEBIAN_FRONTEND=noninteractive apt-get install -y --no-install-recommends \
+    "${browser_missing[@]}"
+fi
+(cd tests/browser && npm ci --no-audit --no-fund --ignore-scripts >/dev/null)
+
 cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
 cmake --build build -j"$jobs"
 (cd build && ctest -j"$jobs" --output-on-failure)

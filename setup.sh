@@ -6,10 +6,14 @@ set -euo pipefail
 packages=(build-essential cmake pkg-config libgtest-dev libvterm-dev libsdl2-dev libpng-dev
   clang libclang-rt-14-dev tmux console-setup-linux telnet openssh-server openssh-client
   glusterfs-server glusterfs-client man-db groff-base dpkg-dev)
+# The ws: line: Boost.Beast for its server, fonts-pc for the page's VGA font.
+packages+=(libboost-dev fonts-pc)
 missing=()
 for p in "${packages[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
 done
+# npm fetches the page's terminal emulator at build time (web/package-lock.json); any npm will do.
+command -v npm >/dev/null 2>&1 || missing+=(npm)
 [ ${#missing[@]} -eq 0 ] && exit 0
 sudo=""
 [ "$(id -u)" -eq 0 ] || sudo="sudo"

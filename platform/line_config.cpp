@@ -1,18 +1,23 @@
 #include "platform/line_config.h"
 
 #include <charconv>
+#include <cstdlib>
+#include <filesystem>
 #include <optional>
 
 #include "platform/line_fd.h"
 #include "platform/line_filters.h"
 #include "platform/line_socket.h"
+#include "platform/line_web.h"
 #include "platform/screen_note.h"
+#include "platform/web_page.h"
 
 namespace pc {
 
 namespace {
 
 constexpr std::string_view kStallOption = "stall=";
+constexpr std::string_view kOriginOption = "origin=";
 constexpr uint32_t kMaxStallSeconds = 3600;
 
 // "HOST:PORT" or "PORT"; the port is the text after the last colon.
@@ -30,6 +35,12 @@ bool SplitHostPort(std::string_view text, LineSetting& setting) {
   return true;
 }
 
+// The directory the running program lies in.
+std::string ProgramDir() {
+  std::error_code error;
+  return std::filesystem::read_symlink("/proc/self/exe", error).parent_path().string();
+}
+
 }  // namespace
 
 std::optional<LineSetting> ParseLineSetting(std::string_view text) {
@@ -45,6 +56,9 @@ std::optional<LineSetting> ParseLineSetting(std::string_view text) {
       setting.telnet = true;
     } else if (option == "utf8") {
       setting.utf8 = true;
+    } else if (option.substr(0, kOriginOption.size()) == kOriginOption &&
+               option.size() > kOriginOption.size()) {
+      setting.origins.emplace_back(option.substr(kOriginOption.size()));
     } else if (option.substr(0, kStallOption.size()) == kStallOption) {
       const std::string_view value = option.substr(kStallOption.size());
       uint32_t seconds = 0;
@@ -78,7 +92,13 @@ std::optional<LineSetting> ParseLineSetting(std::string_view text) {
     setting.kind = LineKind::kTcp;
   } else if (kind == "listen" && SplitHostPort(rest, setting)) {
     setting.kind = LineKind::kListen;
+  } else if (kind == "ws" && SplitHostPort(rest, setting)) {
+    setting.kind = LineKind::kWeb;
   } else {
+    return std::nullopt;
+  }
+  // A browser speaks neither telnet nor to another kind of line's origins.
+  if (setting.kind == LineKind::kWeb ? setting.telnet : !setting.origins.empty()) {
     return std::nullopt;
   }
   return setting;
@@ -105,6 +125,17 @@ std::unique_ptr<LineBackend> OpenLine(const LineSetting& setting) {
     case LineKind::kTcp:
       line = ConnectTcp(setting.host, setting.port, setting.stall_ms);
       break;
+    case LineKind::kWeb: {
+      WebListener listener(
+          setting.host, setting.port,
+          {.web_dir = FindWebDir(std::getenv("PC_WEB_DIR"), ProgramDir(), DOCKLOG_WEB_DIR),
+           .origins = setting.origins,
+           .stall_ms = setting.stall_ms});
+      std::optional<ScreenNote> note;
+      if (listener.ok()) note.emplace("waiting for a caller on " + listener.address());
+      // The page's terminal reads UTF-8.
+      return std::make_unique<Utf8Line>(listener.Accept());
+    }
     case LineKind::kListen: {
       TcpListener listener(setting.host, setting.port);
       // The sysop sees why the door shows nothing yet; the note goes once somebody calls.

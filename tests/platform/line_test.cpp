@@ -8,6 +8,7 @@
 #include <chrono>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include "platform/line_config.h"
 #include "platform/line_fake.h"
@@ -169,6 +170,12 @@ TEST(LineSetting, TextsAreParsed) {
       {"tty:", false, LineKind::kTty, "", false, false},
       {"stdio,gzip", false, LineKind::kStdio, "", false, false},
       {"modem", false, LineKind::kStdio, "", false, false},
+      {"ws:0.0.0.0:8080,stall=30", true, LineKind::kWeb, "0.0.0.0:8080", false, false},
+      {"ws::8080,utf8", true, LineKind::kWeb, ":8080", false, true},
+      {"ws:8080,origin=https://bbs.example", true, LineKind::kWeb, ":8080", false, false},
+      {"ws::8080,telnet", false, LineKind::kWeb, "", false, false},  // a browser speaks no telnet
+      {"listen::23,origin=*", false, LineKind::kListen, "", false, false},  // pages are ws's own
+      {"ws::8080,origin=", false, LineKind::kWeb, "", false, false},
   };
   for (const Case& c : cases) {
     const std::optional<LineSetting> setting = ParseLineSetting(c.text);
@@ -178,13 +185,22 @@ TEST(LineSetting, TextsAreParsed) {
     std::string detail;
     if (setting->kind == LineKind::kTty) detail = setting->device;
     if (setting->kind == LineKind::kFd) detail = std::to_string(setting->fd);
-    if (setting->kind == LineKind::kTcp || setting->kind == LineKind::kListen) {
+    if (setting->kind == LineKind::kTcp || setting->kind == LineKind::kListen ||
+        setting->kind == LineKind::kWeb) {
       detail = setting->host + ":" + setting->port;
     }
     EXPECT_EQ(detail, c.detail) << c.text;
     EXPECT_EQ(setting->telnet, c.telnet) << c.text;
     EXPECT_EQ(setting->utf8, c.utf8) << c.text;
   }
+}
+
+TEST(LineSetting, WebOriginsAreKeptInOrder) {
+  const std::optional<LineSetting> setting =
+      ParseLineSetting("ws::8080,origin=https://bbs.example,origin=http://door.example:8080");
+  ASSERT_TRUE(setting);
+  EXPECT_EQ(setting->origins,
+            (std::vector<std::string>{"https://bbs.example", "http://door.example:8080"}));
 }
 
 TEST(LineSetting, PortWithoutVariableIsStdioOffATerminalElseItsTty) {
