@@ -1,9 +1,10 @@
 #!/usr/bin/env bash
-# Builds everything, plain and with AddressSanitizer + UndefinedBehaviorSanitizer, and runs every
-# test in both builds.
+# Installs what only the tests need, builds everything, plain and with AddressSanitizer +
+# UndefinedBehaviorSanitizer, and runs every test in both builds.
 set -euo pipefail
 cd "$(dirname "$0")"
 jobs=$(nproc)
+tests/install-packages.sh
 
 cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
 cmake --build build -j"$jobs"
