@@ -68,7 +68,8 @@ class RealDos final : public Dos {
   struct OpenFile {
     int fd = -1;
     ShareClass share;
-    bool guarded = false;  // holds the compatibility-mode write guard
+    bool guarded = false;    // holds the compatibility-mode write guard
+    std::string linux_path;  // for the sysop's note of a refused read or write
   };
   struct Resolved {
     int drive = 0;

@@ -12,6 +12,7 @@
 
 #include "platform/dos_errno.h"
 #include "platform/dos_real.h"
+#include "platform/dos_refusal.h"
 
 namespace pc {
 
@@ -151,7 +152,10 @@ uint16_t RealDos::Delete(std::string_view path) {
   if (S_ISDIR(st.st_mode) || ReadOnlyMode(st)) return kAccessDenied;
   // An open file, of this node or another, is not deleted under its holder.
   const auto unlink_file = [&]() -> uint16_t {
-    return ::unlink(resolved.linux_path.c_str()) != 0 ? FromErrno(errno) : kOk;
+    if (::unlink(resolved.linux_path.c_str()) == 0) return kOk;
+    const int error = errno;
+    NoteFileRefusal("delete", resolved.linux_path, "", error);
+    return FromErrno(error);
   };
   const int probe = ::open(resolved.linux_path.c_str(), O_RDONLY | O_CLOEXEC);
   if (probe < 0) return unlink_file();
@@ -170,7 +174,9 @@ uint16_t RealDos::Rename(std::string_view from, std::string_view to) {
   if (target.exists) return kAccessDenied;
   const auto rename_file = [&]() -> uint16_t {
     if (::rename(source.linux_path.c_str(), target.linux_path.c_str()) != 0) {
-      return errno == ENOENT ? kPathNotFound : FromErrno(errno);
+      const int error = errno;
+      NoteFileRefusal("rename", source.linux_path, "to " + target.linux_path, error);
+      return error == ENOENT ? kPathNotFound : FromErrno(error);
     }
     return kOk;
   };
@@ -198,7 +204,9 @@ uint16_t RealDos::MakeDir(std::string_view path) {
   if (const uint16_t r = Resolve(path, resolved); r != kOk) return r;
   if (resolved.exists) return kAccessDenied;
   if (::mkdir(resolved.linux_path.c_str(), 0777) != 0) {
-    return errno == ENOENT ? kPathNotFound : kAccessDenied;
+    const int error = errno;
+    NoteFileRefusal("make the directory", resolved.linux_path, "", error);
+    return error == ENOENT ? kPathNotFound : kAccessDenied;
   }
   return kOk;
 }

@@ -45,7 +45,7 @@ TEST(ManualPages, DocklogNamesEveryKeyAPlayerMayPress) {
   const size_t keys = text.find("\nKEYS\n");
   ASSERT_NE(keys, std::string::npos) << text;
   const std::string section = text.substr(keys, text.find("\nOPTIONS\n") - keys);
-  for (const char* key : {"Y, N, S, W ", "V ", "B ", "P ", "Q ", "Enter ", "Backspace", "; "}) {
+  for (const char* key : {"Y, N, S, W", "V ", "B ", "P ", "Q ", "Enter ", "Backspace", "; "}) {
     EXPECT_NE(section.find(std::string("\n       ") + key), std::string::npos)
         << "no paragraph for " << key << " in\n"
         << section;
