@@ -7,6 +7,10 @@ foreach(app docklog dockcfg scroller)
     install(TARGETS ${app}_exe RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
   endif()
 endforeach()
+# The link DOCKLOG.EXE -> docklog, the name a planet's IGM list runs.
+if(TARGET docklog_exe)
+  install(FILES ${CMAKE_BINARY_DIR}/DOCKLOG.EXE DESTINATION ${CMAKE_INSTALL_BINDIR})
+endif()
 install(FILES ${CMAKE_SOURCE_DIR}/docs/man/docklog.6 ${CMAKE_SOURCE_DIR}/docs/man/scroller.6
         DESTINATION ${CMAKE_INSTALL_MANDIR}/man6)
 install(FILES ${CMAKE_SOURCE_DIR}/docs/man/dockcfg.8 DESTINATION ${CMAKE_INSTALL_MANDIR}/man8)

@@ -5,10 +5,12 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cctype>
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 
 #include "platform/dos_errno.h"
 #include "platform/dos_real.h"
@@ -54,6 +56,22 @@ std::string ExecutablePath() {
   return error ? std::string() : exe;
 }
 
+// The directory of the path in the program's first argument when that names a file, made whole
+// from the directory it was started in; else the executable's own directory.
+std::string StartedDir() {
+  std::ifstream cmdline("/proc/self/cmdline", std::ios::binary);
+  std::string first;
+  std::getline(cmdline, first, '\0');
+  std::filesystem::path started;
+  if (first.find('/') != std::string::npos) {
+    started = std::filesystem::path(first);
+    if (started.is_relative()) started = std::filesystem::path(CurrentLinuxDir()) / started;
+  } else {
+    started = ExecutablePath();
+  }
+  return started.lexically_normal().parent_path().string();
+}
+
 }  // namespace
 
 DosVersion ParseDosVersion(const char* text) {
@@ -75,6 +93,7 @@ RealDos::RealDos(std::string program_name, DosDriveMap drives)
     : program_name_(std::move(program_name)),
       drives_(std::move(drives)),
       version_(ParseDosVersion(std::getenv("PC_DOS_VERSION"))) {
+  started_dir_ = StartedDir();
   if (program_name_.empty()) {
     program_name_ = std::filesystem::path(ExecutablePath()).filename().string() + ".EXE";
   }
@@ -260,12 +279,40 @@ std::string RealDos::ProgramPath() {
       override_dir != nullptr && *override_dir != 0) {
     dir = override_dir;
   } else {
-    dir = std::filesystem::path(ExecutablePath()).parent_path().string();
+    dir = started_dir_;
     if (dir.empty()) dir = CurrentLinuxDir();
   }
   std::string path = drives_.ToDos(dir);
   if (path.back() != '\\') path += '\\';
   return path + program_name_;
+}
+
+uint16_t RealDos::ProvideProgram(std::string_view path, std::string& linux_path,
+                                 std::string& target) {
+  linux_path.clear();
+  target.clear();
+  Resolved resolved;
+  if (const uint16_t r = Resolve(path, resolved); r != kOk) return r;
+  linux_path = resolved.linux_path;
+  if (resolved.exists) {
+    std::error_code error;
+    const std::filesystem::path linked = std::filesystem::read_symlink(linux_path, error);
+    target = error ? linux_path : linked.string();
+    return kOk;
+  }
+  // DOCKLOG.EXE stands for docklog beside the running program (both lie in one bin directory).
+  std::string name = std::filesystem::path(linux_path).filename().string();
+  const size_t dot = name.rfind('.');
+  if (dot != std::string::npos) name.erase(dot);
+  for (char& c : name) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  target = (std::filesystem::path(ExecutablePath()).parent_path() / name).string();
+  if (::access(target.c_str(), X_OK) != 0) return kFileNotFound;
+  if (::symlink(target.c_str(), linux_path.c_str()) != 0) {
+    const int error = errno;
+    NoteFileRefusal("make the link", linux_path, "to " + target, error);
+    return FromErrno(error);
+  }
+  return kOk;
 }
 
 }  // namespace pc
