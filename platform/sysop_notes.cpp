@@ -9,6 +9,8 @@
 #include <cstdio>
 #include <cstring>
 
+#include "platform/serial_setup.h"
+
 namespace pc {
 
 namespace {
@@ -38,10 +40,27 @@ bool StderrShowsConsole() {
   return fstat(STDERR_FILENO, &err) == 0 && fstat(console, &con) == 0 && err.st_rdev == con.st_rdev;
 }
 
+bool SameFile(int a, int b) {
+  struct stat sa {};
+  struct stat sb {};
+  return fstat(a, &sa) == 0 && fstat(b, &sb) == 0 && sa.st_dev == sb.st_dev &&
+         sa.st_ino == sb.st_ino;
+}
+
+// Standard error is the caller's line (inetd and an ssh login hand the door one socket or
+// terminal for all three): the caller sees the door's words only, so nothing is said there. A
+// line is on standard input and output when a variable says so, or when standard input is no
+// terminal (every COM port left unset is then "stdio").
+bool StderrIsCallersLine() {
+  return (ComLineOnStdio() || !isatty(STDIN_FILENO)) &&
+         (SameFile(STDERR_FILENO, STDOUT_FILENO) || SameFile(STDERR_FILENO, STDIN_FILENO));
+}
+
 void Say(Note& note) {
+  note.said = true;
+  if (StderrIsCallersLine()) return;
   std::fprintf(stderr, "%s\n", note.text.c_str());
   std::fflush(stderr);
-  note.said = true;
 }
 
 }  // namespace

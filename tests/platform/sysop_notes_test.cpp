@@ -166,6 +166,24 @@ TEST(SysopNotes, OnTheConsolesOwnTerminalTheyWaitUntilTheConsoleIsGivenBack) {
             "said while the console draws\r\n");
 }
 
+TEST(SysopNotes, NothingIsSaidOnTheCallersLine) {
+  // inetd's way: one socket (here a pipe) for standard output and error, the caller's line on
+  // stdio.
+  EXPECT_EQ(StderrOfChild([] {
+              setenv("PC_COM1", "stdio,telnet", 1);
+              dup2(STDERR_FILENO, STDOUT_FILENO);
+              pc::TellSysop("not for the caller");
+              pc::RepeatSysopNotes();
+            }),
+            "");
+  // The same standard error apart from the caller's line is the sysop's.
+  EXPECT_EQ(StderrOfChild([] {
+              setenv("PC_COM1", "stdio,telnet", 1);
+              pc::TellSysop("for the sysop");
+            }),
+            "for the sysop\n");
+}
+
 TEST(SerialDeviceUse, TheKernelsConsoleAndALoginsTerminalAreTheSystemsOwn) {
   testing_support::TempDir proc{"proc"};
   // /dev/null stands for the serial device: character device 1:3.
