@@ -48,7 +48,6 @@ TEST(RealLine, TelnetSocketCarriesTheSessionAndItsCloseDropsTheCarrier) {
   machine.idle = &idle;
   machine.serial = &board;
   pc::MachineScope scope(machine);
-  pc::SetHaltThrowsForTests(true);
   UartResetForTests();
   ResetPortLayerForTests();
   Session() = SessionInfo{};
@@ -87,7 +86,6 @@ TEST(RealLine, TelnetSocketCarriesTheSessionAndItsCloseDropsTheCarrier) {
   ShutdownPort();
   // The line is the BBS's: it stays open for it after the door lets the port go.
   EXPECT_EQ(fcntl(pair[0], F_GETFD) >= 0, true);
-  pc::SetHaltThrowsForTests(false);
   unsetenv("PC_COM2");
   close(pair[0]);
 }

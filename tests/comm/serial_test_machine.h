@@ -2,6 +2,7 @@
 // and COM3, a loaded FOSSIL whose calls are recorded, and every driver back at its load state.
 #pragma once
 
+#include <array>
 #include <vector>
 
 #include "comm/port_layer.h"
@@ -19,16 +20,16 @@ namespace dl {
 
 class SerialTestMachine {
  public:
-  SerialTestMachine()
+  explicit SerialTestMachine(
+      const std::array<pc::ComCard, pc::kComPorts>& cards = pc::kStandardComCards)
       : idle_(clock_),
-        board_(lines_, clock_),
+        board_(lines_, clock_, cards),
         fossil_(lines_, true),
         scope_(
             pc::Machine{.clock = &clock_, .idle = &idle_, .serial = &board_, .fossil = &fossil_}) {
     lines_.Attach(1, &com1_);
     lines_.Attach(3, &com3_);
     fossil_.set_call_observer([this](const pc::Registers& regs) { calls_.push_back(regs); });
-    pc::SetHaltThrowsForTests(true);
     pc::ClearExitProcsForTests();
     UartResetForTests();
     ResetPortLayerForTests();
@@ -36,7 +37,6 @@ class SerialTestMachine {
     GetDefaultPorts();
     SetDriverPorts();
   }
-  ~SerialTestMachine() { pc::SetHaltThrowsForTests(false); }
 
   // Lets time pass, a pause at a time, until the line has handed over every byte it held.
   void ArriveAll(pc::FakeLine& line) {

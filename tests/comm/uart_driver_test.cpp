@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <string>
 
 #include "serial_test_machine.h"
@@ -183,6 +184,35 @@ TEST_F(UartDriver, HighIrqHooksTheSlaveVectorAndUnmasksTheCascade) {
   EXPECT_EQ(board_.slave().mask() & 0x04, 0);
   UartClose(1);
   EXPECT_EQ(pc::getvect(0x72), nullptr);
+}
+
+// COM1 jumpered to IRQ 10, behind the slave controller.
+constexpr std::array<pc::ComCard, pc::kComPorts> kCom1OnIrq10{
+    {{0x3F8, 10}, {0x2F8, 3}, {0x3E8, 4}, {0x2E8, 3}}};
+
+class UartDriverOnTheSlave : public ::testing::Test, public SerialTestMachine {
+ protected:
+  UartDriverOnTheSlave() : SerialTestMachine(kCom1OnIrq10) {}
+};
+
+// Each interrupt is acknowledged at both controllers: the slave's too, or it would hold back
+// every interrupt after the first.
+TEST_F(UartDriverOnTheSlave, EveryInterruptOfAPortOnIrq10IsDelivered) {
+  UartPortTable()[0] = UartPortEntry{0x3F8, 10};
+  ASSERT_TRUE(UartOpen(1, 64, 64));
+  UartSetLine(1, 9600, 8, 'N', 1);
+  const uint64_t before = board_.interrupts_delivered();
+  std::string got;
+  for (const char* key : {"a", "b", "c"}) {
+    com1_.Feed(key);
+    ArriveAll(com1_);
+    while (UartHasInput(1)) got.push_back(static_cast<char>(UartRead(1)));
+  }
+  EXPECT_EQ(got, "abc");
+  EXPECT_EQ(board_.interrupts_delivered() - before, 3u);
+  EXPECT_EQ(board_.slave().in_service(), 0);
+  EXPECT_EQ(board_.master().in_service(), 0);
+  UartClose(1);
 }
 
 TEST_F(UartDriver, ModemLinesAreReadFromMsrAndLsr) {

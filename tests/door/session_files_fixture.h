@@ -22,7 +22,6 @@ namespace dl {
 class SessionFiles {
  public:
   SessionFiles() : game_(pc::Machine{.screen = &screen_}) {
-    pc::SetHaltThrowsForTests(true);
     pc::ClearExitProcsForTests();
     ResetDoorStateForTests();
     ProgramName() = "DOCKLOG.EXE";
@@ -30,7 +29,6 @@ class SessionFiles {
   ~SessionFiles() {
     // start-up leaves the door's state switched on; the next test finds it as at load
     ResetDoorStateForTests();
-    pc::SetHaltThrowsForTests(false);
   }
 
   void Write(std::string_view name, std::string_view bytes) { game_.WriteFile(name, bytes); }

@@ -21,11 +21,9 @@ class SessionTestMachine {
       : clock_(10, 0, 0),
         idle_(clock_),
         scope_(pc::Machine{.clock = &clock_, .idle = &idle_, .screen = &screen_}) {
-    pc::SetHaltThrowsForTests(true);
     pc::ClearExitProcsForTests();
     ResetDoorStateForTests();
   }
-  ~SessionTestMachine() { pc::SetHaltThrowsForTests(false); }
 
   // One row of the local screen (from 1), trailing blanks removed.
   std::string Row(int row) { return testing_support::ScreenRow(screen_, row); }

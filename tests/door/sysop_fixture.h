@@ -110,7 +110,6 @@ class ScriptedKeyboard final : public pc::Keyboard {
 class SysopTest : public DoorIoTest {
  protected:
   SysopTest() : script_(line_, screen_, clock_), scope_(WithScript()) {
-    pc::SetHaltThrowsForTests(true);
     pc::ClearExitProcsForTests();
     StatusLine().StatusNeedsRedraw = true;
     Watchdog().MinimumMinutes = 2;
@@ -126,10 +125,7 @@ class SysopTest : public DoorIoTest {
     s.UserFirstName = "JOHN";
     s.UserLastName = "DOE";
   }
-  ~SysopTest() override {
-    pc::SetHaltThrowsForTests(false);
-    pc::ClearExitProcsForTests();
-  }
+  ~SysopTest() override { pc::ClearExitProcsForTests(); }
 
   std::string Clock() {
     const pc::DosTime t = clock_.Time();

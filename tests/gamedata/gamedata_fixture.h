@@ -72,7 +72,6 @@ class GameDirTest : public ::testing::Test {
     CallerLines().clear();
     dl::SetMessageWriters([](std::string_view l) { LocalLines().emplace_back(l); },
                           [](std::string_view l) { CallerLines().emplace_back(l); });
-    pc::SetHaltThrowsForTests(true);
     pc::ClearExitProcsForTests();
   }
   ~GameDirTest() override { dl::SetMessageWriters(nullptr, nullptr); }

@@ -73,6 +73,22 @@ TEST_F(TraderFileTest, SaveCarriesEveryOtherByteThrough) {
                                               "Bo"));
 }
 
+// The first and the last whole record are saved in place like any other.
+TEST_F(TraderFileTest, SaveReachesTheFirstAndTheLastRecord) {
+  const std::string file = TraderFile(3);
+  for (int16_t n : {1, 3}) {
+    dir_.WriteFile("TRADER.DAT", file);
+    dl::LoadTrader(n);
+    dl::CurrentTrader().SetName("Saved");
+    dl::SaveTrader(n);
+    std::string expected = file;
+    expected.replace(static_cast<size_t>(n - 1) * dl::kTraderRecordSize, dl::kTraderRecordSize,
+                     Bytes(dl::CurrentTrader()));
+    EXPECT_EQ(dir_.ReadFile("TRADER.DAT"), expected) << n;
+    EXPECT_TRUE(CallerLines().empty()) << n;
+  }
+}
+
 TEST_F(TraderFileTest, LoadOfANumberThatNamesNoRecordEndsWithTheReadError) {
   const std::string file = TraderFile(3);
   dir_.WriteFile("TRADER.DAT", file);

@@ -33,6 +33,7 @@ const BribeCase kBribes[] = {
     {"an empty name finds nobody", 250000, "Y\r", "  Trader not found.", nullptr, 250000},
     {"a dead trader is never offered", 250000, "Yarkon\r", "  Trader not found.", nullptr, 250000},
     {"every match declined", 250000, "YARK\rNN", "  Trader not found.", nullptr, 250000},
+    {"the last record is searched too", 250000, "Yzed\rY", "You mean Zed?", "Zed", 150000},
 };
 
 TEST_F(BribeTest, PaysOnlyForAnotherTradersReport) {

@@ -67,7 +67,6 @@ TraderRecord MakeTraderRecord(const TestTrader& t, int number) {
 }
 
 IgmTest::IgmTest() : dir_(pc::Machine{.screen = &screen_, .keyboard = &keyboard_}) {
-  pc::SetHaltThrowsForTests(true);
   pc::ClearExitProcsForTests();
   ResetDoorStateForTests();
   Session().Local = true;

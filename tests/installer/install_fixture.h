@@ -22,12 +22,10 @@ namespace dl {
 class Install : public ::testing::Test {
  protected:
   Install() : dir_(console_.Pieces(), "DOCKCFG.EXE") {
-    pc::SetHaltThrowsForTests(true);
     pc::ClearExitProcsForTests();
     dir_.WriteFile("GAME/MERIDUN.EXE", "MZ");
     StartInstaller();
   }
-  ~Install() override { pc::SetHaltThrowsForTests(false); }
 
   // The DOS form of a directory inside the temporary one, ending with a backslash.
   std::string Dos(std::string_view name = "") const {

@@ -34,7 +34,6 @@ std::string MailText(const std::vector<std::string>& lines) {
 }
 
 MailTest::MailTest() : dir_(pc::Machine{.screen = &screen_, .keyboard = &keyboard_}) {
-  pc::SetHaltThrowsForTests(true);
   ResetDoorStateForTests();
   Session().Local = true;
   Session().Graphics = 3;

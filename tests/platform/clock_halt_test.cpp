@@ -39,10 +39,7 @@ TEST(FakeIdle, ARunOfPollsMovesTheClock) {
 
 class HaltTest : public ::testing::Test {
  protected:
-  void SetUp() override {
-    pc::ClearExitProcsForTests();
-    pc::SetHaltThrowsForTests(true);
-  }
+  void SetUp() override { pc::ClearExitProcsForTests(); }
   void TearDown() override { pc::ClearExitProcsForTests(); }
 };
 

@@ -1,6 +1,7 @@
 // Line backends and their options: telnet, UTF-8, the line texts, pipes and loopback TCP.
 #include <gtest/gtest.h>
 #include <pty.h>
+#include <sys/socket.h>
 #include <termios.h>
 #include <unistd.h>
 
@@ -205,6 +206,24 @@ TEST(FdLine, PipeGivesBytesThenClosedAndTheCarrierDrops) {
   EXPECT_EQ(ReadAll(line), "hi");
   EXPECT_EQ(line.Read(byte), LineRead::kClosed);
   EXPECT_FALSE(line.Carrier());
+}
+
+// The caller stops taking bytes, so the last send found no room (errno EAGAIN), then closes its
+// side: the end of file is a hang-up all the same.
+TEST(FdLine, EndOfFileAfterASendThatFoundNoRoomDropsTheCarrier) {
+  int fds[2];
+  ASSERT_EQ(socketpair(AF_UNIX, SOCK_STREAM, 0, fds), 0);
+  FdLine line(fds[0], fds[0], true);
+  const std::string screenful(64 * 1024, 'x');
+  for (int i = 0; i < 16; ++i) {
+    line.Write(reinterpret_cast<const uint8_t*>(screenful.data()), screenful.size());
+  }
+  EXPECT_TRUE(line.Carrier());  // its send found no room: the caller is slow, not gone
+  ASSERT_EQ(shutdown(fds[1], SHUT_WR), 0);
+  EXPECT_FALSE(line.Carrier());
+  uint8_t byte = 0;
+  EXPECT_EQ(line.Read(byte), LineRead::kClosed);
+  close(fds[1]);
 }
 
 TEST(TtyLine, DeviceIsRawKeepsDtrAtCloseAndLosesCarrierWithItsOtherEnd) {

@@ -1,5 +1,5 @@
-// The exit code of a call that ends the program, for tests in which a halt throws
-// (pc::SetHaltThrowsForTests) instead of ending the test process.
+// The exit code of a call that ends the program. In every test a halt throws (the test programs'
+// main sees to it) and fails the test, unless the test expects it by calling through HaltCode.
 #pragma once
 
 #include <functional>

@@ -68,7 +68,6 @@ class DirectoryDos final : public pc::Dos {
 
 class DosPathsTest : public ::testing::Test {
  protected:
-  void SetUp() override { pc::SetHaltThrowsForTests(true); }
   DirectoryDos dos_;
   pc::MachineScope scope_{pc::Machine{.dos = &dos_}};
 };
