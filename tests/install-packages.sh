@@ -1,13 +1,14 @@
 #!/usr/bin/env bash
 # Installs what only the tests need, before run-tests.sh builds: the real clients and servers the
 # end-to-end tests play against (telnet, OpenSSH, GlusterFS), man for the manual pages, clang for
-# the fuzz targets, lintian for the Debian package. Quick when all is there.
+# the fuzz targets, lintian for the Debian package, strace and tmux for playing a program by hand
+# or failing its system calls. Quick when all is there.
 # The tests start their own sshd and glusterd on their own ports, so no service these packages
 # bring may start: policy-rc.d refuses every start while apt runs, and a service that systemd
 # would start at boot is disabled again for the packages installed here.
 set -euo pipefail
 packages=(clang libclang-rt-14-dev telnet openssh-server openssh-client glusterfs-server
-  glusterfs-client man-db groff-base lintian)
+  glusterfs-client man-db groff-base lintian strace tmux)
 missing=()
 for p in "${packages[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
