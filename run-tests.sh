@@ -1,22 +1,12 @@
 #!/usr/bin/env bash
-# Builds everything, plain and with AddressSanitizer + UndefinedBehaviorSanitizer, and runs every
-# test in both builds.
+# Installs what only the tests need, builds everything, plain and with AddressSanitizer +
+# UndefinedBehaviorSanitizer, and runs every test in both builds.
 set -euo pipefail
 cd "$(dirname "$0")"
 jobs=$(nproc)
+tests/install-packages.sh
 
-# The browser test's own tools: Debian's Chromium, Node.js and npm, and playwright-core pinned by
-# tests/browser/package-lock.json.
-browser_missing=()
-[ -x /usr/bin/chromium ] || browser_missing+=(chromium)
-command -v node >/dev/null 2>&1 || browser_missing+=(nodejs)
-command -v npm >/dev/null 2>&1 || browser_missing+=(npm)
-if [ ${#browser_missing[@]} -gt 0 ]; then
-  sudo=""
-  [ "$(id -u)" -eq 0 ] || sudo="sudo"
-  $sudo env DEBIAN_FRONTEND=noninteractive apt-get install -y --no-install-recommends \
-    "${browser_missing[@]}"
-fi
+# playwright-core for the browser test, pinned by tests/browser/package-lock.json.
 (cd tests/browser && npm ci --no-audit --no-fund --ignore-scripts >/dev/null)
 
 cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null

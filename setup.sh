@@ -1,11 +1,11 @@
 #!/usr/bin/env bash
-# Installs what the build and the tests need on a Debian machine (once; quick when all is there).
+# Installs what building and running the programs need on a Debian machine (once; quick when all
+# is there). What only the tests need (their servers and clients, the fuzzers' compiler) is
+# installed by run-tests.sh itself.
 set -euo pipefail
-# The real clients and hosts the tests play against: telnet and OpenSSH for callers, GlusterFS for
-# nodes on several machines, man for the manual pages, dpkg-dev for the package.
+# console-setup-linux: the scroller's 8 x 8 font; dpkg-dev: cpack's Debian package.
 packages=(build-essential cmake pkg-config libgtest-dev libvterm-dev libsdl2-dev libpng-dev
-  clang libclang-rt-14-dev tmux console-setup-linux telnet openssh-server openssh-client
-  glusterfs-server glusterfs-client man-db groff-base dpkg-dev)
+  console-setup-linux dpkg-dev)
 # The ws: line: Boost.Beast for its server, fonts-pc for the page's VGA font.
 packages+=(libboost-dev fonts-pc)
 missing=()
@@ -19,4 +19,4 @@ sudo=""
 [ "$(id -u)" -eq 0 ] || sudo="sudo"
 export DEBIAN_FRONTEND=noninteractive
 $sudo apt-get update
-$sudo apt-get install -y --no-install-recommends "${missing[@]}"
+$sudo apt-get install -y --no-install-recommends "${missing[@]}" </dev/null

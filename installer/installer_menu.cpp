@@ -103,6 +103,24 @@ void AppendEntry(const std::string& list, const std::string& backup, const IgmLi
   InstallerFailure("add the IGM to", list, result, "");
 }
 
+// The list's entry runs the IGM program in the installer's directory: it is put there when it is
+// not there yet (a link to docklog on Linux), and the sysop is told what the entry runs.
+void ProvideIgmProgram() {
+  const std::string program = Installer().installer_directory + std::string(kIgmProgramName);
+  std::string linux_path;
+  std::string target;
+  const uint16_t result = pc::dos().ProvideProgram(program, linux_path, target);
+  if (result == pc::dos_error::kOk) {
+    ConsolePrintLn("  `9The entry runs `!" + program + "`9:");
+    ConsolePrintLn("  `9" + linux_path);
+    if (target != linux_path) ConsolePrintLn("  `9-> " + target);
+    return;
+  }
+  if (result == pc::dos_error::kInvalidFunction) return;  // a machine that needs nothing put
+  ConsolePrintLn("  `4" + program + " could not be put there (error " + NumberText(result) +
+                 "); the host game cannot start the IGM until it is.");
+}
+
 }  // namespace
 
 void AskGameDirectory() {
@@ -187,6 +205,7 @@ void InstallIgm() {
   }
   SaveSettings();
   ConsolePrintLn("`\\  `%WORLD INSTALLED.");
+  ProvideIgmProgram();
   ConsolePrintLn("`\\  `9To try this IGM, play Meridun: VESK and go to planet #`%" +
                  CommaNumber(state.current_planet) + "`9.`\\  You should see a new option.`\\");
   ConsoleMorePrompt();

@@ -1,5 +1,6 @@
 #include "platform/console_render.h"
 
+#include <algorithm>
 #include <cstring>
 
 #include "platform/console_cp437.h"
@@ -36,6 +37,17 @@ int CursorStyle(uint16_t shape, uint16_t font_height) {
 
 }  // namespace
 
+int ScreenRowOffset(int terminal_rows) {
+  return terminal_rows > 0 && terminal_rows < kScreenRows ? kScreenRows - terminal_rows : 0;
+}
+
+void ConsoleRenderer::SetTerminalRows(int rows) {
+  const int offset = ScreenRowOffset(rows);
+  if (offset == row_offset_) return;
+  row_offset_ = offset;
+  drawn_ = false;
+}
+
 std::string SgrForAttribute(uint8_t attr) {
   std::string out = "\x1b[0;";
   if ((attr & text_attr::kBlink) != 0) out += "5;";
@@ -61,13 +73,13 @@ std::string ConsoleRenderer::Render(const uint8_t* memory, int cursor_col, int c
   int attr_on = -1;
   int at_col = 0;
   int at_row = 0;
-  for (int row = 1; row <= kScreenRows; ++row) {
+  for (int row = 1 + row_offset_; row <= kScreenRows; ++row) {
     for (int col = 1; col <= kScreenColumns; ++col) {
       const int offset = ((row - 1) * kScreenColumns + (col - 1)) * 2;
       const uint8_t ch = memory[offset];
       const uint8_t attr = memory[offset + 1];
       if (!whole && last_[offset] == ch && last_[offset + 1] == attr) continue;
-      if (at_row != row || at_col != col) AppendCursorPosition(out, col, row);
+      if (at_row != row || at_col != col) AppendCursorPosition(out, col, row - row_offset_);
       if (attr_on != attr) {
         out += SgrForAttribute(attr);
         attr_on = attr;
@@ -81,7 +93,8 @@ std::string ConsoleRenderer::Render(const uint8_t* memory, int cursor_col, int c
   drawn_ = true;
 
   if (!out.empty() || cursor_col != last_col_ || cursor_row != last_row_) {
-    AppendCursorPosition(out, cursor_col, cursor_row);
+    // A cursor in a row the terminal leaves out waits on its top row.
+    AppendCursorPosition(out, cursor_col, std::max(1, cursor_row - row_offset_));
     last_col_ = cursor_col;
     last_row_ = cursor_row;
   }

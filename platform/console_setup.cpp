@@ -3,14 +3,16 @@
 #include <fcntl.h>
 #include <unistd.h>
 
-#include <cstdio>
+#include <cerrno>
 #include <cstdlib>
 #include <cstring>
 
 #include "platform/console_exit.h"
 #include "platform/console_terminal.h"
+#include "platform/dos_refusal.h"
 #include "platform/halt.h"
 #include "platform/idle.h"
+#include "platform/sysop_notes.h"
 
 namespace pc {
 
@@ -49,8 +51,8 @@ Console::Console(const ConsoleChoice& choice, Adapter adapter, RealIdle& idle)
   } else if (choice.kind == ConsoleKind::kDevice) {
     owned_fd_ = open(choice.device.c_str(), O_RDWR | O_NOCTTY | O_CLOEXEC);
     if (owned_fd_ < 0) {
-      std::fprintf(stderr, "console %s cannot be opened; running headless\n",
-                   choice.device.c_str());
+      TellSysop("console " + choice.device + " cannot be opened (" + ErrorWhy(errno) +
+                "); running headless");
     }
     in_fd_ = out_fd_ = owned_fd_;
   }
@@ -64,6 +66,7 @@ Console::Console(const ConsoleChoice& choice, Adapter adapter, RealIdle& idle)
   keyboard_ = std::make_unique<ConsoleKeyboard>(in_fd_, [this] { idle_.RemoveWakeFd(in_fd_); });
   speaker_ = std::make_unique<ConsoleSpeaker>(writer_ ? writer_->fd() : -1);
   if (out_fd_ < 0) return;
+  SetSysopConsoleFd(out_fd_);
   presenter_ = std::make_unique<ConsolePresenter>(*writer_);
   screen_.SetPresenter(presenter_.get());
   idle_.AddWakeFd(in_fd_);
@@ -85,6 +88,8 @@ void Console::Close() {
   SetConsoleExitRow(ExitRow(screen_.Memory(), window, window.left + screen_.WhereX() - 1,
                             window.top + screen_.WhereY() - 1));
   RestoreConsole();
+  // Below the last screen, where the shell's prompt follows: nothing clears it away any more.
+  RepeatSysopNotes();
   idle_.RemoveWakeFd(in_fd_);
   keyboard_->Detach();
   speaker_->Detach();

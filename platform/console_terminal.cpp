@@ -13,6 +13,7 @@
 #include "platform/console_exit.h"
 #include "platform/console_render.h"
 #include "platform/posix_io.h"
+#include "platform/text_screen.h"
 
 namespace pc {
 
@@ -23,7 +24,7 @@ termios saved_settings{};
 int console_in = -1;
 int console_out = -1;
 volatile sig_atomic_t raw_on = 0;
-bool only_25_rows = false;
+volatile sig_atomic_t resized = 0;
 // Where the cursor goes at the restore, made ready beforehand: the signal handler only writes it.
 char exit_placement[32] = {};
 volatile sig_atomic_t exit_placement_size = 0;
@@ -33,8 +34,22 @@ bool handlers_installed = false;
 // restores the terminal on its way).
 constexpr int kFatalSignals[] = {SIGSEGV, SIGABRT, SIGBUS, SIGFPE, SIGILL};
 
+}  // namespace
+
+int TerminalRows(int fd) {
+  winsize size{};
+  return fd >= 0 && ioctl(fd, TIOCGWINSZ, &size) == 0 ? size.ws_row : 0;
+}
+
+namespace {
+
+// The row in the terminal's own numbering: a terminal of fewer rows shows the screen without
+// its top rows (ScreenRowOffset).
 void PrepareExitPlacement(int row) {
-  const std::string bytes = ExitPlacement(row, only_25_rows);
+  const int rows = TerminalRows(console_out);
+  const bool only_25_rows = rows > 0 && rows <= kScreenRows;
+  const int terminal_row = row > kScreenRows ? row : std::max(1, row - ScreenRowOffset(rows));
+  const std::string bytes = ExitPlacement(terminal_row, only_25_rows);
   exit_placement_size = 0;
   const size_t size = std::min(bytes.size(), sizeof exit_placement);
   std::memcpy(exit_placement, bytes.data(), size);
@@ -45,6 +60,10 @@ void OnFatalSignal(int signal_number) {
   RestoreConsole();
   // The handler was reset on entry: raising again ends the program as the signal would have.
   raise(signal_number);
+}
+
+void OnResize(int) {
+  resized = 1;
 }
 
 void AtExit() {
@@ -64,6 +83,11 @@ void InstallHandlers() {
     if (current.sa_handler == SIG_IGN) continue;  // ignored by whoever started us: stays so
     sigaction(signal_number, &action, nullptr);
   }
+  struct sigaction resize {};
+  resize.sa_handler = OnResize;
+  resize.sa_flags = SA_RESTART;
+  sigemptyset(&resize.sa_mask);
+  sigaction(SIGWINCH, &resize, nullptr);
   std::atexit(AtExit);
 }
 
@@ -78,8 +102,6 @@ bool EnterRawMode(int in_fd, int out_fd) {
   // Keys as bytes, at once, without echo or signals (Ctrl+C is a key like on the PC).
   MakeRawMode(settings);
   if (tcsetattr(in_fd, TCSAFLUSH, &settings) != 0) return false;
-  winsize size{};
-  only_25_rows = ioctl(out_fd, TIOCGWINSZ, &size) == 0 && size.ws_row > 0 && size.ws_row <= 25;
   // Until the program's last screen is known, the prompt goes below the whole screen.
   PrepareExitPlacement(kScreenRows + 1);
   raw_on = 1;
@@ -89,6 +111,12 @@ bool EnterRawMode(int in_fd, int out_fd) {
 
 void SetConsoleExitRow(int row) {
   if (raw_on) PrepareExitPlacement(row);
+}
+
+bool TakeConsoleResized() {
+  if (resized == 0) return false;
+  resized = 0;
+  return true;
 }
 
 void RestoreConsole() {

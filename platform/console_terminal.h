@@ -17,6 +17,13 @@ bool EnterRawMode(int in_fd, int out_fd);
 // prompt goes below the whole screen.
 void SetConsoleExitRow(int row);
 
+// The rows of the terminal on fd now (0 when it does not say).
+int TerminalRows(int fd);
+
+// True once after the terminal has changed its size (SIGWINCH): what it shows must be drawn
+// again whole, for the new size.
+bool TakeConsoleResized();
+
 // Leaves raw mode: colours, cursor and wrapping back, the saved terminal settings back. Safe to
 // call again and from a signal handler; does nothing when raw mode is not on.
 void RestoreConsole();

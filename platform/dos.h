@@ -86,6 +86,17 @@ class Dos {
   // The running program's full path in DOS form with its DOS name ("C:\SRV\GAME\DOCKLOG.EXE").
   virtual std::string ProgramPath() = 0;
 
+  // Not DOS's: makes the program a DOS path names ("C:\SRV\GAME\DOCKLOG.EXE") runnable there,
+  // as copying it there did on a PC: on Linux a link to the executable that the name stands for
+  // (docklog for DOCKLOG.EXE), found beside the running program. A path that names a file already
+  // is left as it is. linux_path is where the path lands, target what it runs.
+  virtual uint16_t ProvideProgram(std::string_view path, std::string& linux_path,
+                                  std::string& target) {
+    (void)path;
+    linux_path.clear();
+    target.clear();
+    return dos_error::kInvalidFunction;
+  }
   // 5Bh: creates a file only when it is not there yet; 80 when it is.
   virtual uint16_t CreateNew(std::string_view path, uint8_t attributes, DosHandle& handle) {
     uint8_t existing = 0;

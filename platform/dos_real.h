@@ -10,6 +10,9 @@
 // twenty, so the sixteenth open file answers 4.
 // Environment: PC_DRIVE_<letter> maps drives (C: is /), PC_DOS_VERSION=3.30 or 2.11 sets the
 // version reported (6.22 otherwise), PC_PROGRAM_DIR replaces the program's own directory.
+// The program's own directory is that of the path it was started by, as on DOS: a link named
+// DOCKLOG.EXE in a game's directory starts docklog with that directory as its own. Started by a
+// bare name (found on PATH), it is the directory of the executable itself.
 #pragma once
 
 #include <array>
@@ -58,6 +61,8 @@ class RealDos final : public Dos {
   uint16_t SetCurrentDrive(uint8_t drive) override;
   DosVersion Version() override { return version_; }
   std::string ProgramPath() override;
+  uint16_t ProvideProgram(std::string_view path, std::string& linux_path,
+                          std::string& target) override;
 
   // Where a DOS path lands on the Linux disk (for tests and messages); 0, 2 or 3.
   uint16_t LinuxPath(std::string_view dos_path, std::string& linux_path);
@@ -71,6 +76,7 @@ class RealDos final : public Dos {
     ShareClass share;
     bool takes_turns = false;  // a compatibility-mode writer
     bool guarded = false;      // holds the compatibility-mode write guard
+    std::string linux_path;    // for the sysop's note of a refused read or write
   };
   struct Resolved {
     int drive = 0;
@@ -100,6 +106,8 @@ class RealDos final : public Dos {
   bool HasTurn(OpenFile& file);
 
   std::string program_name_;
+  // The directory of the path the program was started by (see ProgramPath).
+  std::string started_dir_;
   DosDriveMap drives_;
   DosVersion version_;
   uint8_t current_drive_ = kDriveC;

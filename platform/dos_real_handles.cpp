@@ -8,6 +8,7 @@
 
 #include "platform/dos_errno.h"
 #include "platform/dos_real.h"
+#include "platform/dos_refusal.h"
 
 namespace pc {
 
@@ -19,6 +20,18 @@ using dos_real_detail::ReadOnlyMode;
 
 // What a make answers when the name came or went while the file was made: it starts again.
 constexpr uint16_t kMakeAgain = 0xFFFF;
+
+// How an open reads and writes, for the sysop's note of a refusal.
+std::string_view AccessWords(uint8_t access) {
+  switch (access) {
+    case open_mode::kRead:
+      return "for reading";
+    case open_mode::kWrite:
+      return "for writing";
+    default:
+      return "for reading and writing";
+  }
+}
 
 // A file without a name in the directory of the path, or -1 where the file system has none.
 int OpenUnnamed(const std::string& linux_path) {
@@ -112,18 +125,33 @@ uint16_t RealDos::OpenOnce(std::string_view path, uint8_t mode, DosHandle& handl
   if (const uint16_t r = Resolve(path, resolved); r != kOk) return r;
   if (!resolved.exists) return kFileNotFound;
   struct stat st {};
-  if (::stat(resolved.linux_path.c_str(), &st) != 0) return FromErrno(errno);
-  if (S_ISDIR(st.st_mode)) return kAccessDenied;
+  if (::stat(resolved.linux_path.c_str(), &st) != 0) {
+    NoteFileRefusal("open", resolved.linux_path, AccessWords(access), errno);
+    return FromErrno(errno);
+  }
+  if (S_ISDIR(st.st_mode)) {
+    NoteFileRefusal("open", resolved.linux_path, AccessWords(access), EISDIR);
+    return kAccessDenied;
+  }
   const ShareClass share{static_cast<ShareAccess>(access), static_cast<ShareMode>(sharing)};
   const bool read_only = ReadOnlyMode(st);
-  if (share.Writes() && read_only) return kAccessDenied;
+  if (share.Writes() && read_only) {
+    NoteFileRefusal("open", resolved.linux_path, AccessWords(access),
+                    "the file is read-only (its owner may not write it)");
+    return kAccessDenied;
+  }
   DosHandle slot = kNoHandle;
   if (const uint16_t r = FreeHandle(slot); r != kOk) return r;
   // A write-only open reads too underneath: its sharing record is a read lock.
   const int flags = (share.Writes() ? O_RDWR : O_RDONLY) | O_CLOEXEC;
   const int fd = ::open(resolved.linux_path.c_str(), flags);
-  if (fd < 0) return FromErrno(errno);
+  if (fd < 0) {
+    const int error = errno;
+    NoteFileRefusal("open", resolved.linux_path, AccessWords(access), error);
+    return FromErrno(error);
+  }
   if (const uint16_t r = Adopt(fd, share, read_only, slot); r != kOk) return r;
+  files_[slot].linux_path = resolved.linux_path;
   handle = slot;
   return kOk;
 }
@@ -158,8 +186,13 @@ uint16_t RealDos::MakeFileOnce(std::string_view path, uint8_t attributes, bool o
   struct stat st {};
   if (resolved.exists) {
     if (only_new) return kFileExists;
-    if (::stat(resolved.linux_path.c_str(), &st) == 0 &&
-        (S_ISDIR(st.st_mode) || ReadOnlyMode(st))) {
+    if (::stat(resolved.linux_path.c_str(), &st) == 0 && S_ISDIR(st.st_mode)) {
+      NoteFileRefusal("create", resolved.linux_path, "", EISDIR);
+      return kAccessDenied;
+    }
+    if (::stat(resolved.linux_path.c_str(), &st) == 0 && ReadOnlyMode(st)) {
+      NoteFileRefusal("create", resolved.linux_path, "",
+                      "the file is read-only (its owner may not write it)");
       return kAccessDenied;
     }
   }
@@ -173,6 +206,7 @@ uint16_t RealDos::MakeFileOnce(std::string_view path, uint8_t attributes, bool o
     const int unnamed = OpenUnnamed(resolved.linux_path);
     if (unnamed >= 0) {
       if (const uint16_t r = Adopt(unnamed, share, false, slot); r != kOk) return r;
+      files_[slot].linux_path = resolved.linux_path;
       if (GiveName(unnamed, resolved.linux_path)) return FinishMade(slot, attributes, handle);
       const int error = errno;
       Close(slot);
@@ -185,13 +219,16 @@ uint16_t RealDos::MakeFileOnce(std::string_view path, uint8_t attributes, bool o
   if (!resolved.exists) flags |= O_CREAT | (only_new ? O_EXCL : 0);
   const int fd = ::open(resolved.linux_path.c_str(), flags, 0666);
   if (fd < 0) {
-    if (errno == EEXIST) return kFileExists;
-    if (errno == ENOENT && resolved.exists) return kMakeAgain;
-    return errno == ENOENT ? kPathNotFound : FromErrno(errno);
+    const int error = errno;
+    if (error == EEXIST) return kFileExists;
+    if (error == ENOENT && resolved.exists) return kMakeAgain;
+    NoteFileRefusal("create", resolved.linux_path, "", error);
+    return error == ENOENT ? kPathNotFound : FromErrno(error);
   }
   // Emptied only once it is ours: a file that another open keeps from us stays whole, and an
   // appender at work finishes first; one that keeps its turn too long makes the create fail.
   if (const uint16_t r = Adopt(fd, share, false, slot); r != kOk) return r;
+  files_[slot].linux_path = resolved.linux_path;
   if (!HasTurn(files_[slot])) {
     Close(slot);
     return kAccessDenied;
@@ -200,6 +237,7 @@ uint16_t RealDos::MakeFileOnce(std::string_view path, uint8_t attributes, bool o
   // So is one renamed away before our record was made: it is the taker's now, and the make
   // starts again.
   if (!only_new && StillNamed(slot, path) && ::ftruncate(fd, 0) != 0) {
+    NoteFileRefusal("empty", resolved.linux_path, "", errno);
     Close(slot);
     return kAccessDenied;
   }
@@ -233,7 +271,10 @@ uint16_t RealDos::Read(DosHandle handle, void* buffer, uint16_t count, uint16_t&
   while (done < count) {
     const ssize_t n = ::read(file->fd, bytes + done, count - done);
     if (n < 0 && errno == EINTR) continue;
-    if (n < 0) return done > 0 ? kOk : kAccessDenied;
+    if (n < 0) {
+      NoteFileRefusal("read", file->linux_path, "", errno);
+      return done > 0 ? kOk : kAccessDenied;
+    }
     if (n == 0) break;
     done = static_cast<uint16_t>(done + n);
   }
@@ -285,6 +326,7 @@ uint16_t RealDos::Write(DosHandle handle, const void* buffer, uint16_t count, ui
   // A full disk (or a full quota, or the file size limit) shows as a short count, as on DOS,
   // and the caller takes a count short of what it asked for as a write error; any other
   // refusal is an error of its own.
+  if (failure != 0) NoteFileRefusal("write", file->linux_path, "", failure);
   const bool disk_full = failure == ENOSPC || failure == EDQUOT || failure == EFBIG;
   if (done == 0 && failure != 0 && !disk_full) return kAccessDenied;
   return kOk;

@@ -5,13 +5,16 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cctype>
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 
 #include "platform/dos_errno.h"
 #include "platform/dos_real.h"
+#include "platform/dos_refusal.h"
 
 namespace pc {
 
@@ -53,6 +56,22 @@ std::string ExecutablePath() {
   return error ? std::string() : exe;
 }
 
+// The directory of the path in the program's first argument when that names a file, made whole
+// from the directory it was started in; else the executable's own directory.
+std::string StartedDir() {
+  std::ifstream cmdline("/proc/self/cmdline", std::ios::binary);
+  std::string first;
+  std::getline(cmdline, first, '\0');
+  std::filesystem::path started;
+  if (first.find('/') != std::string::npos) {
+    started = std::filesystem::path(first);
+    if (started.is_relative()) started = std::filesystem::path(CurrentLinuxDir()) / started;
+  } else {
+    started = ExecutablePath();
+  }
+  return started.lexically_normal().parent_path().string();
+}
+
 }  // namespace
 
 DosVersion ParseDosVersion(const char* text) {
@@ -74,6 +93,7 @@ RealDos::RealDos(std::string program_name, DosDriveMap drives)
     : program_name_(std::move(program_name)),
       drives_(std::move(drives)),
       version_(ParseDosVersion(std::getenv("PC_DOS_VERSION"))) {
+  started_dir_ = StartedDir();
   if (program_name_.empty()) {
     program_name_ = std::filesystem::path(ExecutablePath()).filename().string() + ".EXE";
   }
@@ -151,7 +171,10 @@ uint16_t RealDos::Delete(std::string_view path) {
   if (S_ISDIR(st.st_mode) || ReadOnlyMode(st)) return kAccessDenied;
   // An open file, of this node or another, is not deleted under its holder.
   const auto unlink_file = [&]() -> uint16_t {
-    return ::unlink(resolved.linux_path.c_str()) != 0 ? FromErrno(errno) : kOk;
+    if (::unlink(resolved.linux_path.c_str()) == 0) return kOk;
+    const int error = errno;
+    NoteFileRefusal("delete", resolved.linux_path, "", error);
+    return FromErrno(error);
   };
   const int probe = ::open(resolved.linux_path.c_str(), O_RDONLY | O_CLOEXEC);
   if (probe < 0) return unlink_file();
@@ -170,7 +193,9 @@ uint16_t RealDos::Rename(std::string_view from, std::string_view to) {
   if (target.exists) return kAccessDenied;
   const auto rename_file = [&]() -> uint16_t {
     if (::rename(source.linux_path.c_str(), target.linux_path.c_str()) != 0) {
-      return errno == ENOENT ? kPathNotFound : FromErrno(errno);
+      const int error = errno;
+      NoteFileRefusal("rename", source.linux_path, "to " + target.linux_path, error);
+      return error == ENOENT ? kPathNotFound : FromErrno(error);
     }
     return kOk;
   };
@@ -198,7 +223,9 @@ uint16_t RealDos::MakeDir(std::string_view path) {
   if (const uint16_t r = Resolve(path, resolved); r != kOk) return r;
   if (resolved.exists) return kAccessDenied;
   if (::mkdir(resolved.linux_path.c_str(), 0777) != 0) {
-    return errno == ENOENT ? kPathNotFound : kAccessDenied;
+    const int error = errno;
+    NoteFileRefusal("make the directory", resolved.linux_path, "", error);
+    return error == ENOENT ? kPathNotFound : kAccessDenied;
   }
   return kOk;
 }
@@ -252,12 +279,40 @@ std::string RealDos::ProgramPath() {
       override_dir != nullptr && *override_dir != 0) {
     dir = override_dir;
   } else {
-    dir = std::filesystem::path(ExecutablePath()).parent_path().string();
+    dir = started_dir_;
     if (dir.empty()) dir = CurrentLinuxDir();
   }
   std::string path = drives_.ToDos(dir);
   if (path.back() != '\\') path += '\\';
   return path + program_name_;
+}
+
+uint16_t RealDos::ProvideProgram(std::string_view path, std::string& linux_path,
+                                 std::string& target) {
+  linux_path.clear();
+  target.clear();
+  Resolved resolved;
+  if (const uint16_t r = Resolve(path, resolved); r != kOk) return r;
+  linux_path = resolved.linux_path;
+  if (resolved.exists) {
+    std::error_code error;
+    const std::filesystem::path linked = std::filesystem::read_symlink(linux_path, error);
+    target = error ? linux_path : linked.string();
+    return kOk;
+  }
+  // DOCKLOG.EXE stands for docklog beside the running program (both lie in one bin directory).
+  std::string name = std::filesystem::path(linux_path).filename().string();
+  const size_t dot = name.rfind('.');
+  if (dot != std::string::npos) name.erase(dot);
+  for (char& c : name) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  target = (std::filesystem::path(ExecutablePath()).parent_path() / name).string();
+  if (::access(target.c_str(), X_OK) != 0) return kFileNotFound;
+  if (::symlink(target.c_str(), linux_path.c_str()) != 0) {
+    const int error = errno;
+    NoteFileRefusal("make the link", linux_path, "to " + target, error);
+    return FromErrno(error);
+  }
+  return kOk;
 }
 
 }  // namespace pc

@@ -13,6 +13,7 @@
 
 #include "platform/halt.h"
 #include "platform/posix_io.h"
+#include "platform/sysop_notes.h"
 
 namespace pc {
 
@@ -174,7 +175,11 @@ StdioLine::~StdioLine() {
 
 std::unique_ptr<LineBackend> TtyLine::Open(const std::string& device, uint32_t stall_ms) {
   const int fd = open(device.c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
-  if (fd < 0) return std::make_unique<DeadLine>();
+  if (fd < 0) {
+    TellSysop("tty:" + device + " cannot be opened: " + ErrorWhy(errno) +
+              "; the port has no carrier");
+    return std::make_unique<DeadLine>();
+  }
   termios tio{};
   if (tcgetattr(fd, &tio) == 0) {
     cfmakeraw(&tio);

@@ -10,6 +10,7 @@
 
 #include "platform/halt.h"
 #include "platform/line_fd.h"
+#include "platform/sysop_notes.h"
 
 namespace pc {
 
@@ -30,7 +31,11 @@ std::unique_ptr<LineBackend> ConnectTcp(const std::string& host, const std::stri
   hints.ai_family = AF_UNSPEC;
   hints.ai_socktype = SOCK_STREAM;
   addrinfo* found = nullptr;
-  if (getaddrinfo(host.empty() ? "127.0.0.1" : host.c_str(), port.c_str(), &hints, &found) != 0) {
+  if (const int r =
+          getaddrinfo(host.empty() ? "127.0.0.1" : host.c_str(), port.c_str(), &hints, &found);
+      r != 0) {
+    TellSysop("tcp:" + host + ":" + port + " cannot be reached: " + gai_strerror(r) +
+              "; the port has no carrier");
     return std::make_unique<DeadLine>();
   }
   int fd = -1;
@@ -41,8 +46,13 @@ std::unique_ptr<LineBackend> ConnectTcp(const std::string& host, const std::stri
     close(fd);
     fd = -1;
   }
+  const int error = errno;
   freeaddrinfo(found);
-  if (fd < 0) return std::make_unique<DeadLine>();
+  if (fd < 0) {
+    TellSysop("tcp:" + host + ":" + port + " cannot be reached: " + ErrorWhy(error) +
+              "; the port has no carrier");
+    return std::make_unique<DeadLine>();
+  }
   return SocketLine(fd, stall_ms);
 }
 
@@ -53,7 +63,11 @@ TcpListener::TcpListener(const std::string& host, const std::string& port) {
   hints.ai_flags = AI_PASSIVE;
   addrinfo* found = nullptr;
   const std::string name = host.empty() ? "127.0.0.1" : host;
-  if (getaddrinfo(name.c_str(), port.c_str(), &hints, &found) != 0) return;
+  if (const int r = getaddrinfo(name.c_str(), port.c_str(), &hints, &found); r != 0) {
+    TellSysop("listen:" + name + ":" + port + " cannot be opened: " + gai_strerror(r) +
+              "; the port has no carrier");
+    return;
+  }
   for (addrinfo* a = found; a != nullptr; a = a->ai_next) {
     fd_ = socket(a->ai_family, a->ai_socktype | SOCK_CLOEXEC, a->ai_protocol);
     if (fd_ < 0) continue;
@@ -63,8 +77,13 @@ TcpListener::TcpListener(const std::string& host, const std::string& port) {
     close(fd_);
     fd_ = -1;
   }
+  const int error = errno;
   freeaddrinfo(found);
-  if (fd_ < 0) return;
+  if (fd_ < 0) {
+    TellSysop("listen:" + name + ":" + port + " cannot be opened: " + ErrorWhy(error) +
+              "; the port has no carrier");
+    return;
+  }
   sockaddr_storage bound{};
   socklen_t length = sizeof bound;
   if (getsockname(fd_, reinterpret_cast<sockaddr*>(&bound), &length) == 0) {

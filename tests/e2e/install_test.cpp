@@ -1,6 +1,7 @@
-// `cmake --install` into a temporary prefix: the programs, their manual pages and the README land
-// in the usual places, and the installed docklog plays a local session on a sample game; the web
-// page of a ws: line lands in share/docklog/web, where the installed docklog finds it.
+// `cmake --install` into a temporary prefix: the programs (stripped), their manual pages
+// (compressed) and the package's documents land in the usual places, and the installed docklog
+// plays a local session on a sample game; the web page of a ws: line lands in share/docklog/web,
+// where the installed docklog finds it.
 #include <arpa/inet.h>
 #include <gtest/gtest.h>
 #include <netinet/in.h>
@@ -38,12 +39,23 @@ TEST_F(Installed, ThePrefixHoldsProgramsPagesAndReadmeAndDocklogPlays) {
       "bin/docklog",
       "bin/dockcfg",
       "bin/scroller",
-      "share/man/man6/docklog.6",
-      "share/man/man8/dockcfg.8",
-      "share/man/man6/scroller.6",
+      "bin/DOCKLOG.EXE",
+      "share/man/man6/docklog.6.gz",
+      "share/man/man6/DOCKLOG.EXE.6.gz",
+      "share/man/man8/dockcfg.8.gz",
+      "share/man/man6/scroller.6.gz",
       "share/doc/docklog/README.md",
+      "share/doc/docklog/copyright",
+      "share/doc/docklog/changelog.gz",
   };
   for (const char* file : kInstalled) EXPECT_TRUE(fs::exists(prefix / file)) << file;
+  // Stripped: no symbols and no debugging information (they stay in the build).
+  for (const char* program : {"docklog", "dockcfg", "scroller"}) {
+    EXPECT_NE(Run("readelf -S " + (prefix / "bin" / program).string() +
+                  " | grep -E '[.](symtab|debug_info)'"),
+              0)
+        << program;
+  }
 
   // NODE1.DAT lies in the game directory, not beside the installed program: PC_PROGRAM_DIR.
   const fs::path game = root_ / "game";

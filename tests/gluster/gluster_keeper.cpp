@@ -2,10 +2,13 @@
 
 #include <arpa/inet.h>
 #include <fcntl.h>
+#include <net/if.h>
 #include <netdb.h>
 #include <netinet/in.h>
 #include <poll.h>
+#include <sched.h>
 #include <signal.h>
+#include <sys/ioctl.h>
 #include <sys/socket.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -13,6 +16,7 @@
 #include <cerrno>
 #include <chrono>
 #include <cstdlib>
+#include <cstring>
 #include <fstream>
 #include <string>
 #include <vector>
@@ -27,7 +31,8 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
-// Bricks find glusterd on its default port whatever it listens on, so it must be this one.
+// Bricks find glusterd on its default port whatever it listens on, so it must be this one: the
+// keeper gives itself a network of its own, where nobody else listens on it.
 constexpr int kGlusterdPort = 24007;
 constexpr int kBrickPorts[2] = {49400, 49499};
 // The caches that would show one machine a renamed, deleted or rewritten file late.
@@ -58,18 +63,20 @@ std::string AddressOf(const std::string& host) {
   return text;
 }
 
-bool PortFree(const std::string& address, int port) {
-  const int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+// A network namespace of the keeper's own with its loopback up: glusterd, the brick and the two
+// mount clients talk there, beside any other copy of the suite (or a real glusterd) on this
+// machine, and the namespace goes with the last of them.
+bool OwnNetwork() {
+  if (::unshare(CLONE_NEWNET) != 0) return false;
+  const int fd = ::socket(AF_INET, SOCK_DGRAM | SOCK_CLOEXEC, 0);
   if (fd < 0) return false;
-  const int on = 1;
-  ::setsockopt(fd, SOL_SOCKET, SO_REUSEADDR, &on, sizeof on);
-  sockaddr_in at{};
-  at.sin_family = AF_INET;
-  at.sin_port = htons(static_cast<uint16_t>(port));
-  ::inet_pton(AF_INET, address.c_str(), &at.sin_addr);
-  const bool bound = ::bind(fd, reinterpret_cast<const sockaddr*>(&at), sizeof at) == 0;
+  ifreq request{};
+  std::strncpy(request.ifr_name, "lo", IFNAMSIZ - 1);
+  bool up = ::ioctl(fd, SIOCGIFFLAGS, &request) == 0;
+  request.ifr_flags = static_cast<short>(request.ifr_flags | IFF_UP | IFF_RUNNING);
+  up = up && ::ioctl(fd, SIOCSIFFLAGS, &request) == 0;
   ::close(fd);
-  return bound;
+  return up;
 }
 
 }  // namespace
@@ -85,11 +92,6 @@ std::string Missing(std::string& host, std::string& address) {
   host = name;
   address = AddressOf(host);
   if (address.rfind("127.", 0) != 0) return "host name " + host + " is not on loopback";
-  // The glusterd of a test process that was just killed may still be on its way out.
-  for (int tries = 0; tries < 60 && !PortFree(address, kGlusterdPort); ++tries) ::usleep(500000);
-  if (!PortFree(address, kGlusterdPort)) {
-    return "port " + std::to_string(kGlusterdPort) + " taken (another glusterd runs here)";
-  }
   return "";
 }
 
@@ -150,6 +152,7 @@ pid_t StartGlusterd(const Plan& plan) {
 
 // Sets everything up; answers "" or the step that failed.
 std::string SetUpVolume(const Plan& plan, pid_t& glusterd) {
+  if (!OwnNetwork()) return "no network namespace of its own (unshare)";
   for (const char* dir : {"work", "run", "log", "brick", "a", "b"}) {
     fs::create_directories(plan.Dir(dir));
   }

@@ -28,7 +28,7 @@ class GlusterVolume {
 
   // Set up and mounted twice.
   bool ready() const { return state_ == State::kReady; }
-  // This machine cannot run it (not root, no /dev/fuse, packages missing, port taken).
+  // This machine cannot run it (not root, no /dev/fuse, packages missing).
   bool unavailable() const { return state_ == State::kUnavailable; }
   // Why it is not ready: what is missing, or which step failed.
   const std::string& why_not() const { return why_not_; }

@@ -6,6 +6,7 @@
 #include <poll.h>
 #include <pty.h>
 #include <signal.h>
+#include <sys/ioctl.h>
 #include <sys/socket.h>
 #include <sys/wait.h>
 #include <termios.h>
@@ -97,6 +98,17 @@ Terminal::~Terminal() {
   }
   if (fd_ >= 0) close(fd_);
   vterm_free(vt_);
+}
+
+void Terminal::Resize(int rows, int cols) {
+  options_.rows = rows;
+  options_.cols = cols;
+  vterm_set_size(vt_, rows, cols);
+  if (pid_ <= 0) return;
+  winsize size{};
+  size.ws_row = static_cast<unsigned short>(rows);
+  size.ws_col = static_cast<unsigned short>(cols);
+  ioctl(fd_, TIOCSWINSZ, &size);
 }
 
 bool Terminal::Connect(int port, int ms) {

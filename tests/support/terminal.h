@@ -89,6 +89,10 @@ class Terminal {
   const std::string& received() const { return received_; }
   bool closed() const { return closed_; }
 
+  // The window takes a new size, as when its user drags its corner: the program on the
+  // pseudo-terminal gets SIGWINCH. What the terminal shows is kept where it fits.
+  void Resize(int rows, int cols);
+
   // Ends the call from this end: a program on the pseudo-terminal gets SIGHUP, as when its
   // window closes; a line is closed.
   void HangUp();
