@@ -25,7 +25,10 @@ namespace {
 constexpr int32_t kBucks = 1'000'000;
 // Room a door may grow by under a flood: its buffers are bounded far below this; the fault this
 // guards against grew by megabytes a second.
-constexpr long kGrowthBoundKb = 16 * 1024;
+constexpr long kGrowthBoundKb = 4 * 1024;
+// Little room on the line for what the caller has not read, so that a caller who reads nothing
+// soon leaves the door's own buffers to hold it.
+constexpr int kSmallLineBuffer = 4096;
 
 int HalfFloodMs() {
   const char* text = std::getenv("HOSTILE_SECONDS");
@@ -129,22 +132,21 @@ class Flooder {
   Flooder(RemoteDoor& door, std::vector<Flood> kinds, bool high_bytes_only, unsigned seed)
       : door_(door), kinds_(std::move(kinds)), high_(high_bytes_only), random_(seed) {}
 
-  // One pass: sends until the door's end is full, then reads what came back or just waits.
+  // One pass of a few milliseconds: keeps the door's end full, reading what comes back or not.
   void Pass(bool reading) {
-    for (int chunks = 0; chunks < 16; ++chunks) {
-      if (pending_.empty()) {
-        pending_ = FloodChunk(kinds_[next_kind_], high_, random_);
-        next_kind_ = (next_kind_ + 1) % kinds_.size();
+    for (int round = 0; round < 4; ++round) {
+      for (int chunks = 0; chunks < 16; ++chunks) {
+        if (pending_.empty()) {
+          pending_ = FloodChunk(kinds_[next_kind_], high_, random_);
+          next_kind_ = (next_kind_ + 1) % kinds_.size();
+        }
+        const size_t taken = door_.SendWithoutReading(pending_);
+        sent_ += taken;
+        pending_.erase(0, taken);
+        if (!pending_.empty()) break;
       }
-      const size_t taken = door_.SendWithoutReading(pending_);
-      sent_ += taken;
-      pending_.erase(0, taken);
-      if (!pending_.empty()) break;
-    }
-    if (reading) {
-      door_.Pump(2);
-    } else {
-      door_.WaitExitWithoutReading(2);
+      if (reading) door_.ReadWaiting();
+      door_.WaitWritable(1);
     }
   }
   // Sends the rest of an unfinished chunk, so that no command or subnegotiation is left open.
@@ -171,6 +173,17 @@ struct LineCase {
   bool telnet;
 };
 
+// A hostile caller's door. Under AddressSanitizer freed memory is held back for a while (256 MB
+// by default), which would hide the door's own figure: the door keeps only a little.
+DoorLine HostileLine(LineKind kind, const std::string& options) {
+  const char* asan = std::getenv("ASAN_OPTIONS");
+  return DoorLine{.options = options,
+                  .send_buffer_bytes = kSmallLineBuffer,
+                  .kind = kind,
+                  .environment = {"ASAN_OPTIONS=" + std::string(asan != nullptr ? asan : "") +
+                                  ":quarantine_size_mb=1"}};
+}
+
 class HostileCaller : public ::testing::TestWithParam<LineCase> {};
 
 // Node 1 gets the quiet flood (its state is known, so its record must be exactly what it was
@@ -182,9 +195,9 @@ TEST_P(HostileCaller, DoorStaysSmallEndsAtOnceOnASignalAndTheOtherNodePlaysOn) {
   SCOPED_TRACE(testing_support::SeedTrace(seed));
   SampleGameDir game({.remote_nodes = 3, .space_bucks = kBucks});
   const Bytes before = game.Traders();
-  RemoteDoor quiet(game.path(), 1, DoorLine{.options = c.options, .kind = c.kind});
+  RemoteDoor quiet(game.path(), 1, HostileLine(c.kind, c.options));
   RemoteDoor other(game.path(), 2);
-  RemoteDoor noisy(game.path(), 3, DoorLine{.options = c.options, .kind = c.kind});
+  RemoteDoor noisy(game.path(), 3, HostileLine(c.kind, c.options));
   ASSERT_TRUE(quiet.WaitFor("Enter Your Choice:", 30000)) << quiet.Plain();
   ASSERT_TRUE(other.WaitFor("Enter Your Choice:", 30000)) << other.Plain();
   ASSERT_TRUE(noisy.WaitFor("Enter Your Choice:", 30000)) << noisy.Plain();
@@ -192,10 +205,11 @@ TEST_P(HostileCaller, DoorStaysSmallEndsAtOnceOnASignalAndTheOtherNodePlaysOn) {
   const long quiet_start_kb = StatusKb(quiet.pid(), "VmHWM");
   const long noisy_start_kb = StatusKb(noisy.pid(), "VmHWM");
 
+  // On a telnet line the quiet flood is the protocol's own bytes alone, a stream without a key;
+  // off one every byte is data, and only bytes from 80h up leave a menu alone.
   std::vector<Flood> quiet_kinds = {Flood::kTelnetCommands, Flood::kSubnegotiations,
-                                    Flood::kLongSubnegotiation, Flood::kBadUtf8};
-  // Off a telnet line every byte is data: only bytes from 80h up leave a menu alone there.
-  if (!c.telnet) quiet_kinds.push_back(Flood::kRandomBytes);
+                                    Flood::kLongSubnegotiation};
+  if (!c.telnet) quiet_kinds.insert(quiet_kinds.end(), {Flood::kBadUtf8, Flood::kRandomBytes});
   Flooder quiet_flood(quiet, quiet_kinds, !c.telnet, seed);
   Flooder noise(noisy,
                 {Flood::kRandomBytes, Flood::kTelnetCommands, Flood::kSubnegotiations,
@@ -225,18 +239,31 @@ TEST_P(HostileCaller, DoorStaysSmallEndsAtOnceOnASignalAndTheOtherNodePlaysOn) {
   const long noisy_peak_kb = StatusKb(noisy.pid(), "VmHWM");
   EXPECT_LT(quiet_peak_kb - quiet_start_kb, kGrowthBoundKb);
   EXPECT_LT(noisy_peak_kb - noisy_start_kb, kGrowthBoundKb);
+  // The signal comes while the floods go on.
   const auto signalled = Clock::now();
   quiet.Signal(SIGTERM);
   noisy.Signal(SIGTERM);
-  EXPECT_EQ(quiet.WaitExitWithoutReading(10000), 0);
-  const double quiet_seconds = SecondsSince(signalled);
-  EXPECT_EQ(noisy.WaitExitWithoutReading(10000), 0);
-  const double noisy_seconds = SecondsSince(signalled);
+  double quiet_seconds = -1;
+  double noisy_seconds = -1;
+  while ((quiet_seconds < 0 || noisy_seconds < 0) && SecondsSince(signalled) < 10) {
+    if (quiet_seconds < 0) quiet_flood.Pass(false);
+    if (noisy_seconds < 0) noise.Pass(false);
+    if (quiet_seconds < 0 && quiet.WaitExitWithoutReading(0) >= 0) {
+      quiet_seconds = SecondsSince(signalled);
+    }
+    if (noisy_seconds < 0 && noisy.WaitExitWithoutReading(0) >= 0) {
+      noisy_seconds = SecondsSince(signalled);
+    }
+  }
+  EXPECT_EQ(quiet.WaitExitWithoutReading(0), 0);
+  EXPECT_EQ(noisy.WaitExitWithoutReading(0), 0);
+  EXPECT_GE(quiet_seconds, 0);
   EXPECT_LT(quiet_seconds, 2.0) << "the flooded door noticed the signal late";
+  EXPECT_GE(noisy_seconds, 0);
   EXPECT_LT(noisy_seconds, 2.0) << "the noisy door noticed the signal late";
   std::printf(
-      "[ figure ] %s, %.1f s reading then %.1f s not: flood %zu bytes taken, peak memory %ld kB "
-      "(%ld kB at the menu), SIGTERM to exit %.3f s; noise %zu bytes taken, peak %ld kB "
+      "[ figure ] %s, %.1f s reading then %.1f s not: flood %zu bytes sent, peak memory %ld kB "
+      "(%ld kB at the menu), SIGTERM to exit %.3f s; noise %zu bytes sent, peak %ld kB "
       "(%ld kB), SIGTERM to exit %.3f s\n",
       c.name, half_ms / 1000.0, half_ms / 1000.0, quiet_flood.sent(), quiet_peak_kb, quiet_start_kb,
       quiet_seconds, noise.sent(), noisy_peak_kb, noisy_start_kb, noisy_seconds);
@@ -258,9 +285,9 @@ TEST(HostileCallerWatchdog, AnIdleCallerIsStillTimedOutUnderAFlood) {
   if (asked == nullptr || std::string(asked) != "1") GTEST_SKIP() << "HOSTILE_WATCHDOG=1 runs it";
   const unsigned seed = testing_support::TestSeed();
   SampleGameDir game({.remote_nodes = 3, .space_bucks = kBucks});
-  RemoteDoor telnet(game.path(), 1, DoorLine{.options = ",telnet,utf8", .kind = LineKind::kListen});
-  RemoteDoor stdio(game.path(), 2, DoorLine{.kind = LineKind::kStdioPipes});
-  RemoteDoor socket(game.path(), 3);
+  RemoteDoor telnet(game.path(), 1, HostileLine(LineKind::kListen, ",telnet,utf8"));
+  RemoteDoor stdio(game.path(), 2, HostileLine(LineKind::kStdioPipes, ""));
+  RemoteDoor socket(game.path(), 3, HostileLine(LineKind::kFdSocket, ""));
   for (RemoteDoor* door : {&telnet, &stdio, &socket}) {
     ASSERT_TRUE(door->WaitFor("Enter Your Choice:", 30000)) << door->Plain();
   }

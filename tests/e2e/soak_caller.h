@@ -89,14 +89,17 @@ inline void ExpectOnlyPlayerFieldsChanged(const Bytes& before, const Bytes& afte
 enum class LineKind { kFdSocket, kStdioPipes, kListen };
 
 // How a door's line is set up: the options after the line in PC_COM1 (",telnet", ",stall=2"), the
-// room the door's end of the socket has for bytes the caller has not read (0: the default), the
-// local console (PC_CONSOLE) and a file for the door's standard error (empty: the test's own).
+// room the line has for bytes the caller has not read (0: the default; the door's end of a
+// socket pair, the pipe from the door, the caller's end of a TCP connection), the local console
+// (PC_CONSOLE), a file for the door's standard error (empty: the test's own) and more of the
+// door's environment ("NAME=value").
 struct DoorLine {
   std::string options{};
   int send_buffer_bytes = 0;
   LineKind kind = LineKind::kFdSocket;
   std::string console = "none";
   std::string error_file{};
+  std::vector<std::string> environment{};
 };
 
 // A loopback port that was free a moment ago.
@@ -116,10 +119,14 @@ inline int FreeLoopbackPort() {
 }
 
 // Dials the door's listener until it answers or ms milliseconds have passed; -1 when it never did.
-inline int DialLoopback(int port, int ms) {
+// receive_buffer_bytes > 0 sets the room the caller's end has for what it has not read.
+inline int DialLoopback(int port, int ms, int receive_buffer_bytes = 0) {
   const auto end = Clock::now() + std::chrono::milliseconds(ms);
   while (Clock::now() < end) {
     const int fd = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    if (receive_buffer_bytes > 0) {
+      setsockopt(fd, SOL_SOCKET, SO_RCVBUF, &receive_buffer_bytes, sizeof receive_buffer_bytes);
+    }
     sockaddr_in address{};
     address.sin_family = AF_INET;
     address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
@@ -158,6 +165,8 @@ class RemoteDoor {
         int to_door[2];
         int from_door[2];
         if (pipe2(to_door, O_CLOEXEC) != 0 || pipe2(from_door, O_CLOEXEC) != 0) return;
+        if (door_line.send_buffer_bytes > 0)
+          fcntl(from_door[1], F_SETPIPE_SZ, door_line.send_buffer_bytes);
         door_in = to_door[0];
         door_out = from_door[1];
         write_fd_ = to_door[1];
@@ -191,6 +200,10 @@ class RemoteDoor {
       setenv("PC_COM1", line.c_str(), 1);
       setenv("PC_CONSOLE", door_line.console.c_str(), 1);
       setenv("PC_PROGRAM_DIR", game.c_str(), 1);
+      for (const std::string& setting : door_line.environment) {
+        const size_t equals = setting.find('=');
+        setenv(setting.substr(0, equals).c_str(), setting.substr(equals + 1).c_str(), 1);
+      }
       std::string program = std::string(TEST_BUILD_DIR) + "/docklog";
       std::string node_text = std::to_string(node);
       char* argv[] = {program.data(), node_text.data(), nullptr};
@@ -200,7 +213,7 @@ class RemoteDoor {
     if (door_in >= 0) close(door_in);
     if (door_out >= 0 && door_out != door_in) close(door_out);
     if (door_line.kind == LineKind::kListen) {
-      socket_ = write_fd_ = DialLoopback(port, 10000);
+      socket_ = write_fd_ = DialLoopback(port, 10000, door_line.send_buffer_bytes);
       if (socket_ < 0) return;
     }
     fcntl(socket_, F_SETFL, fcntl(socket_, F_GETFL) | O_NONBLOCK);
@@ -232,6 +245,21 @@ class RemoteDoor {
       }
       Reap();
     } while (Clock::now() < end);
+  }
+
+  // Reads what the door has sent so far, without waiting.
+  void ReadWaiting() {
+    char buffer[4096];
+    ssize_t n = 0;
+    while (socket_ >= 0 && (n = read(socket_, buffer, sizeof buffer)) > 0) {
+      Take(std::string_view(buffer, static_cast<size_t>(n)));
+    }
+    Reap();
+  }
+  // Waits up to ms for the door's end to take more.
+  void WaitWritable(int ms) {
+    pollfd p{write_fd_, POLLOUT, 0};
+    if (write_fd_ >= 0) poll(&p, 1, ms);
   }
 
   // Waits for the first of the texts after the last one found; its index, or -1.
