@@ -6,6 +6,7 @@
 #include <poll.h>
 #include <pty.h>
 #include <signal.h>
+#include <sys/ioctl.h>
 #include <sys/socket.h>
 #include <sys/wait.h>
 #include <termios.h>
@@ -254,6 +255,15 @@ bool Terminal::Pause() {
 bool Terminal::Resume() {
   const char xon = 0x11;
   return write(fd_, &xon, 1) == 1;
+}
+
+bool Terminal::Resize(int rows, int cols) {
+  winsize size{};
+  size.ws_row = static_cast<unsigned short>(rows);
+  size.ws_col = static_cast<unsigned short>(cols);
+  if (ioctl(fd_, TIOCSWINSZ, &size) != 0) return false;
+  vterm_set_size(vt_, rows, cols);
+  return true;
 }
 
 int Terminal::WaitExit(int ms) {
