@@ -1,6 +1,7 @@
 // Fuzz target: any bytes from a caller through the telnet option, then the line text parser.
 // The data that comes out is never longer than what went in, a stream without FFh, CR NUL or
-// CR LF comes out unchanged, and every reply the filter sends is a complete refusal.
+// CR LF comes out unchanged, every read takes one byte off the wire, and every reply the filter
+// sends is a complete refusal.
 #include <cstddef>
 #include <cstdint>
 #include <memory>
@@ -20,7 +21,16 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   wire.Feed(input);
   std::string out;
   uint8_t byte = 0;
-  while (line.Read(byte) == pc::LineRead::kByte) out.push_back(static_cast<char>(byte));
+  // Every read takes one byte off the wire, command bytes included.
+  for (size_t taken = 1;; ++taken) {
+    const pc::LineRead read = line.Read(byte);
+    if (read == pc::LineRead::kByte) {
+      out.push_back(static_cast<char>(byte));
+    } else if (read != pc::LineRead::kControl) {
+      break;
+    }
+    if (wire.pending_input() != input.size() - taken) __builtin_trap();
+  }
   if (out.size() > input.size()) __builtin_trap();
   if (input.find('\xFF') == std::string::npos &&
       input.find(std::string_view("\r\0", 2)) == std::string::npos &&

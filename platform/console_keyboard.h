@@ -2,6 +2,7 @@
 // Without a console it is a keyboard nobody types on.
 #pragma once
 
+#include <cstddef>
 #include <functional>
 
 #include "platform/console_keys.h"
@@ -9,9 +10,13 @@
 
 namespace pc {
 
+// Keys waiting for the program beyond which the terminal is not read.
+constexpr size_t kKeysAhead = 64;
+
 class ConsoleKeyboard final : public Keyboard {
  public:
-  // in_fd -1: no console. on_hangup runs once when the terminal goes away.
+  // in_fd -1: no console. on_hangup runs once when the terminal goes away (a hang-up, the end
+  // of its input, a read error).
   explicit ConsoleKeyboard(int in_fd, std::function<void()> on_hangup = {});
 
   bool KeyWaiting() override;

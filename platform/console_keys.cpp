@@ -265,6 +265,12 @@ void KeyParser::Feed(uint8_t byte, uint64_t now_ms) {
       code_point_ = (code_point_ << 6) | (byte & 0x3F);
       if (--continuation_bytes_ == 0) {
         state_ = State::kGround;
+        // An overlong form (a character in more bytes than it needs), a surrogate or a value
+        // past Unicode is no character: dropped.
+        if (code_point_ < smallest_code_point_ || code_point_ > 0x10FFFF ||
+            (code_point_ >= 0xD800 && code_point_ <= 0xDFFF)) {
+          break;
+        }
         const int cp437 = UnicodeToCp437(code_point_);
         if (cp437 >= 0) Emit(static_cast<uint8_t>(cp437), 0);
       }
@@ -286,6 +292,9 @@ void KeyParser::Ground(uint8_t byte) {
   } else if (byte >= 0xC2 && byte <= 0xF4) {
     continuation_bytes_ = byte >= 0xF0 ? 3 : byte >= 0xE0 ? 2 : 1;
     code_point_ = byte & (0x3F >> continuation_bytes_);
+    smallest_code_point_ = continuation_bytes_ == 1   ? 0x80
+                           : continuation_bytes_ == 2 ? 0x800
+                                                      : 0x10000;
     state_ = State::kUtf8;
   }
   // Other bytes above 7Fh are not characters of a UTF-8 terminal: dropped.

@@ -23,6 +23,7 @@ class KeyParser {
   // Finishes a sequence that has waited too long (a lone ESC becomes the Esc key).
   void Tick(uint64_t now_ms);
   bool HasKey() const { return !keys_.empty(); }
+  size_t keys_waiting() const { return keys_.size(); }
   KeyEvent NextKey();
   // True while an ESC or an unfinished sequence waits for more bytes.
   bool Waiting() const { return state_ != State::kGround; }
@@ -42,6 +43,7 @@ class KeyParser {
   std::string params_;
   char32_t code_point_ = 0;
   int continuation_bytes_ = 0;
+  char32_t smallest_code_point_ = 0;  // below it, the character's form is overlong
   std::deque<KeyEvent> keys_;
 };
 

@@ -48,7 +48,10 @@ Console::Console(const ConsoleChoice& choice, Adapter adapter, RealIdle& idle)
   if (choice.kind == ConsoleKind::kStdio) {
     in_fd_ = STDIN_FILENO;
     out_fd_ = STDOUT_FILENO;
+    const char* tty = ttyname(STDIN_FILENO);
+    name_ = tty != nullptr ? tty : "on standard input";
   } else if (choice.kind == ConsoleKind::kDevice) {
+    name_ = choice.device;
     owned_fd_ = open(choice.device.c_str(), O_RDWR | O_NOCTTY | O_CLOEXEC);
     if (owned_fd_ < 0) {
       TellSysop("console " + choice.device + " cannot be opened (" + ErrorWhy(errno) +
@@ -63,7 +66,7 @@ Console::Console(const ConsoleChoice& choice, Adapter adapter, RealIdle& idle)
     owned_fd_ = in_fd_ = out_fd_ = -1;
   }
   // Without a terminal: memory only, a keyboard nobody types on, a speaker that only records.
-  keyboard_ = std::make_unique<ConsoleKeyboard>(in_fd_, [this] { idle_.RemoveWakeFd(in_fd_); });
+  keyboard_ = std::make_unique<ConsoleKeyboard>(in_fd_, [this] { Drop(); });
   speaker_ = std::make_unique<ConsoleSpeaker>(writer_ ? writer_->fd() : -1);
   if (out_fd_ < 0) return;
   SetSysopConsoleFd(out_fd_);
@@ -93,6 +96,23 @@ void Console::Close() {
   idle_.RemoveWakeFd(in_fd_);
   keyboard_->Detach();
   speaker_->Detach();
+  if (owned_fd_ >= 0) close(owned_fd_);
+  owned_fd_ = in_fd_ = out_fd_ = -1;
+  if (open_console == this) open_console = nullptr;
+  presenter_.reset();
+  writer_.reset();
+}
+
+void Console::Drop() {
+  if (out_fd_ < 0) return;
+  std::fprintf(stderr, "console %s has gone; running headless\n", name_.c_str());
+  idle_.RemoveWakeFd(in_fd_);
+  keyboard_->Detach();
+  speaker_->Detach();
+  // The screen lives on in memory only; raw mode is given back for what it is worth (a terminal
+  // that has hung up refuses at once, it never waits).
+  screen_.SetPresenter(nullptr);
+  RestoreConsole();
   if (owned_fd_ >= 0) close(owned_fd_);
   owned_fd_ = in_fd_ = out_fd_ = -1;
   if (open_console == this) open_console = nullptr;

@@ -45,9 +45,13 @@ class Console {
 
   // Shows the last screen and gives the terminal back; run on every way out.
   void Close();
+  // The terminal has gone (hung up, its input ended, a read failed): the program runs on
+  // headless, and standard error says so once.
+  void Drop();
 
  private:
   RealIdle& idle_;
+  std::string name_;  // the terminal, for the sysop's messages
   int in_fd_ = -1;
   int out_fd_ = -1;
   int owned_fd_ = -1;  // a device opened here, closed here

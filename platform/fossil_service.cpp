@@ -5,15 +5,27 @@
 
 namespace pc {
 
+namespace {
+// Protocol bytes one look at a line passes over at most (the size of a line's read-ahead).
+constexpr int kControlBytesPerLook = 512;
+}  // namespace
+
 bool FossilService::LookAhead(int index) {
   PortState& state = ports_[index];
   if (state.has_byte) return true;
   LineBackend* line = lines_.line(index + 1);
   if (line == nullptr) return false;
-  if (line->Read(state.byte) != LineRead::kByte) return false;
-  state.has_byte = true;
-  NoteActivity();
-  return true;
+  // The line's own protocol bytes are passed over, a bounded number per look: a flood of them
+  // leaves the program's status calls and waits, where its checks run, as they were.
+  for (int passed = 0; passed < kControlBytesPerLook; ++passed) {
+    const LineRead got = line->Read(state.byte);
+    if (got == LineRead::kControl) continue;
+    if (got != LineRead::kByte) return false;
+    state.has_byte = true;
+    NoteActivity();
+    return true;
+  }
+  return false;
 }
 
 uint16_t FossilService::Status(int index) {

@@ -7,12 +7,14 @@
 
 namespace pc {
 
-enum class LineRead { kByte, kNothingYet, kClosed };
+// kControl: a byte of the line's own protocol (a telnet command) was taken: nothing for the
+// program, but the line is not quiet, and the byte counts in what one pass may take from it.
+enum class LineRead { kByte, kNothingYet, kClosed, kControl };
 
 class LineBackend {
  public:
   virtual ~LineBackend() = default;
-  // Takes one byte if one has arrived; never blocks.
+  // Takes one byte if one has arrived; never blocks, and never takes more than one byte.
   virtual LineRead Read(uint8_t& byte) = 0;
   // Sends bytes; never blocks (what the other end has not taken waits in the line). Bytes to a
   // closed line are lost.

@@ -18,6 +18,9 @@ TelnetLine::TelnetLine(std::unique_ptr<LineBackend> inner) : inner_(std::move(in
 
 void TelnetLine::Answer(uint8_t verb, uint8_t option) {
   using namespace telnet;
+  // A caller who floods requests and reads nothing must not fill us with refusals: past the
+  // line's high-water mark they are left out, and the line's stall limit deals with the caller.
+  if (!inner_->ClearToSend()) return;
   // What we offered ourselves needs no answer; anything else is refused, once per request.
   if (verb == kDo && option != kBinary && option != kEcho && option != kSuppressGoAhead) {
     const uint8_t reply[] = {kIac, kWont, option};
@@ -30,49 +33,51 @@ void TelnetLine::Answer(uint8_t verb, uint8_t option) {
 
 LineRead TelnetLine::Read(uint8_t& byte) {
   using namespace telnet;
-  for (;;) {
-    uint8_t in = 0;
-    const LineRead got = inner_->Read(in);
-    if (got != LineRead::kByte) return got;
-    switch (state_) {
-      case State::kAfterCr:
+  // One byte from the wire per call: a command byte is answered as kControl, so that a flood of
+  // commands costs the reader no more than the same flood of data would.
+  uint8_t in = 0;
+  const LineRead got = inner_->Read(in);
+  if (got != LineRead::kByte) return got;
+  switch (state_) {
+    case State::kAfterCr:
+      state_ = State::kData;
+      // The protocol's newline, CR LF, and its bare CR, CR NUL, are both one CR (Enter).
+      if (in == 0 || in == '\n') return LineRead::kControl;
+      [[fallthrough]];
+    case State::kData:
+      if (in == kIac) {
+        state_ = State::kCommand;
+        return LineRead::kControl;
+      }
+      if (in == '\r') state_ = State::kAfterCr;
+      byte = in;
+      return LineRead::kByte;
+    case State::kCommand:
+      if (in == kIac) {
         state_ = State::kData;
-        // The protocol's newline, CR LF, and its bare CR, CR NUL, are both one CR (Enter).
-        if (in == 0 || in == '\n') continue;
-        [[fallthrough]];
-      case State::kData:
-        if (in == kIac) {
-          state_ = State::kCommand;
-          continue;
-        }
-        if (in == '\r') state_ = State::kAfterCr;
         byte = in;
         return LineRead::kByte;
-      case State::kCommand:
-        if (in == kIac) {
-          state_ = State::kData;
-          byte = in;
-          return LineRead::kByte;
-        }
-        if (in >= kWill && in <= kDont) {
-          verb_ = in;
-          state_ = State::kOption;
-        } else {
-          state_ = in == kSb ? State::kSub : State::kData;
-        }
-        continue;
-      case State::kOption:
-        state_ = State::kData;
-        Answer(verb_, in);
-        continue;
-      case State::kSub:
-        if (in == kIac) state_ = State::kSubCommand;
-        continue;
-      case State::kSubCommand:
-        state_ = in == kSe ? State::kData : State::kSub;
-        continue;
-    }
+      }
+      if (in >= kWill && in <= kDont) {
+        verb_ = in;
+        state_ = State::kOption;
+      } else {
+        state_ = in == kSb ? State::kSub : State::kData;
+      }
+      return LineRead::kControl;
+    case State::kOption:
+      state_ = State::kData;
+      Answer(verb_, in);
+      return LineRead::kControl;
+    case State::kSub:
+      // A subnegotiation is skipped, however long: nothing of it is kept.
+      if (in == kIac) state_ = State::kSubCommand;
+      return LineRead::kControl;
+    case State::kSubCommand:
+      state_ = in == kSe ? State::kData : State::kSub;
+      return LineRead::kControl;
   }
+  return LineRead::kControl;
 }
 
 void TelnetLine::Write(const uint8_t* data, size_t size) {

@@ -22,9 +22,9 @@ constexpr uint8_t kSuppressGoAhead = 3;
 }  // namespace telnet
 
 // Telnet: offers binary both ways, our echo and no go-ahead; takes commands out of the input
-// (a doubled FFh is one data byte, CR LF and CR NUL are CR; a lone LF stays) and doubles FFh
-// on output. Requests for other
-// options are refused.
+// (a doubled FFh is one data byte, CR LF and CR NUL are CR; a lone LF stays; each byte taken out
+// reads as kControl) and doubles FFh on output. Requests for other options are refused, while
+// the line has room for the refusal.
 class TelnetLine final : public LineBackend {
  public:
   explicit TelnetLine(std::unique_ptr<LineBackend> inner);

@@ -116,7 +116,15 @@ void SerialBoard::PumpLine(int port, uint64_t now_ms, bool at_idle) {
   // A byte waits in RBR until the program has taken the one before.
   while (credit >= 1 && !uart.receive_ready()) {
     uint8_t byte = 0;
-    if (line->Read(byte) != LineRead::kByte) {
+    const LineRead got = line->Read(byte);
+    if (got == LineRead::kControl) {
+      // The line's own protocol: it costs the pass what a byte costs, but it is no activity of
+      // the program's, so a flood of it leaves the waits, the watchdog and the signals as they are.
+      credit -= 1;
+      if (credit < 1) DueAt(now_ms + 1);  // more may wait where no descriptor shows it
+      continue;
+    }
+    if (got != LineRead::kByte) {
       credit = 0;  // a quiet line saves up nothing for later
       break;
     }

@@ -45,7 +45,8 @@ double SecondsSince(Clock::time_point start) {
 TEST(FaultStuckCaller, ACallerWhoReadsNothingIsTakenAsGoneAndTheRecordSaved) {
   SampleGameDir game({.remote_nodes = 1, .space_bucks = kBucks});
   const Bytes before = game.Traders();
-  RemoteDoor door(game.path(), 1, DoorLine{",stall=2", kSmallSocketBuffer});
+  RemoteDoor door(game.path(), 1,
+                  DoorLine{.options = ",stall=2", .send_buffer_bytes = kSmallSocketBuffer});
   ASSERT_TRUE(door.WaitFor("Enter Your Choice:", 30000)) << door.Plain();
   ASSERT_TRUE(RenameShip(door, "Lantern"));
   const auto stopped = Clock::now();
@@ -62,7 +63,7 @@ TEST(FaultStuckCaller, ACallerWhoReadsNothingIsTakenAsGoneAndTheRecordSaved) {
 TEST(FaultStuckCaller, ASignalEndsADoorWaitingToSendWithinASecondWhileAnotherNodeWorks) {
   SampleGameDir game({.remote_nodes = 2, .space_bucks = kBucks});
   const Bytes before = game.Traders();
-  RemoteDoor stuck(game.path(), 1, DoorLine{"", kSmallSocketBuffer});
+  RemoteDoor stuck(game.path(), 1, DoorLine{.send_buffer_bytes = kSmallSocketBuffer});
   RemoteDoor other(game.path(), 2);
   ASSERT_TRUE(stuck.WaitFor("Enter Your Choice:", 30000)) << stuck.Plain();
   ASSERT_TRUE(other.WaitFor("Enter Your Choice:", 30000)) << other.Plain();

@@ -123,21 +123,6 @@ bool QuitThroughPrompts(RemoteDoor& door) {
   return false;
 }
 
-// Only the names, the crew and the Space Bucks of the player may have changed.
-void ExpectOnlyPlayerFieldsChanged(const Bytes& before, const Bytes& after) {
-  ASSERT_EQ(after.size(), before.size());
-  Bytes masked_before = before;
-  Bytes masked_after = after;
-  for (Bytes* file : {&masked_before, &masked_after}) {
-    std::fill(file->begin() + kNameField, file->begin() + kNameField + 26, 0);
-    std::fill(file->begin() + kShipField, file->begin() + kWeaponsField + 26, 0);
-    std::fill(file->begin() + kSpaceBucksField, file->begin() + kSpaceBucksField + 4, 0);
-  }
-  EXPECT_TRUE(masked_after == masked_before) << "bytes the door does not own changed";
-  for (size_t field : {kNameField, kShipField, kScienceField, kWeaponsField})
-    EXPECT_LE(after[field], 25) << "a name longer than its field at " << field;
-}
-
 class KeyNoise : public ::testing::TestWithParam<bool> {};
 
 TEST_P(KeyNoise, TheDoorSurvivesAndEndsCleanly) {

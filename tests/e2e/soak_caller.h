@@ -4,7 +4,9 @@
 #pragma once
 
 #include <fcntl.h>
+#include <netinet/in.h>
 #include <poll.h>
+#include <pthread.h>
 #include <signal.h>
 #include <sys/ioctl.h>
 #include <sys/socket.h>
@@ -66,46 +68,156 @@ inline void ExpectRecords(const Bytes& before, const Bytes& after,
   }
 }
 
-// How a door's line is set up: the options after "fd:N" in PC_COM1 (",telnet", ",stall=2"), and
-// the room the door's end of the socket has for bytes the caller has not read (0: the default).
+// Only the names, the crew and the Space Bucks of the player may have changed.
+inline void ExpectOnlyPlayerFieldsChanged(const Bytes& before, const Bytes& after) {
+  ASSERT_EQ(after.size(), before.size());
+  Bytes masked_before = before;
+  Bytes masked_after = after;
+  for (Bytes* file : {&masked_before, &masked_after}) {
+    std::fill(file->begin() + kNameField, file->begin() + kNameField + 26, 0);
+    std::fill(file->begin() + kShipField, file->begin() + kWeaponsField + 26, 0);
+    std::fill(file->begin() + kSpaceBucksField, file->begin() + kSpaceBucksField + 4, 0);
+  }
+  EXPECT_TRUE(masked_after == masked_before) << "bytes the door does not own changed";
+  for (size_t field : {kNameField, kShipField, kScienceField, kWeaponsField})
+    EXPECT_LE(after[field], 25) << "a name longer than its field at " << field;
+}
+
+// Which kind of line the caller is on: one end of a socket pair handed over as "fd:N", the
+// door's own standard input and output on two pipes ("stdio"), or a TCP connection to the door's
+// listener ("listen:127.0.0.1:PORT").
+enum class LineKind { kFdSocket, kStdioPipes, kListen };
+
+// How a door's line is set up: the options after the line in PC_COM1 (",telnet", ",stall=2"), the
+// room the line has for bytes the caller has not read (0: the default; the door's end of a
+// socket pair, the pipe from the door, the caller's end of a TCP connection), the local console
+// (PC_CONSOLE), a file for the door's standard error (empty: the test's own) and more of the
+// door's environment ("NAME=value").
 struct DoorLine {
-  std::string options;
+  std::string options{};
   int send_buffer_bytes = 0;
+  LineKind kind = LineKind::kFdSocket;
+  std::string console = "none";
+  std::string error_file{};
+  std::vector<std::string> environment{};
 };
+
+// A loopback port that was free a moment ago.
+inline int FreeLoopbackPort() {
+  const int fd = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+  sockaddr_in address{};
+  address.sin_family = AF_INET;
+  address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+  socklen_t length = sizeof address;
+  int port = 0;
+  if (bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0 &&
+      getsockname(fd, reinterpret_cast<sockaddr*>(&address), &length) == 0) {
+    port = ntohs(address.sin_port);
+  }
+  close(fd);
+  return port;
+}
+
+// Dials the door's listener until it answers or ms milliseconds have passed; -1 when it never did.
+// receive_buffer_bytes > 0 sets the room the caller's end has for what it has not read.
+inline int DialLoopback(int port, int ms, int receive_buffer_bytes = 0) {
+  const auto end = Clock::now() + std::chrono::milliseconds(ms);
+  while (Clock::now() < end) {
+    const int fd = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    if (receive_buffer_bytes > 0) {
+      setsockopt(fd, SOL_SOCKET, SO_RCVBUF, &receive_buffer_bytes, sizeof receive_buffer_bytes);
+    }
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    address.sin_port = htons(static_cast<uint16_t>(port));
+    if (connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0) return fd;
+    close(fd);
+    poll(nullptr, 0, 20);
+  }
+  return -1;
+}
 
 // One docklog process for one node, its caller's end of the line in the test's hands.
 class RemoteDoor {
  public:
   RemoteDoor(const fs::path& game, int node, bool telnet = false)
-      : RemoteDoor(game, node, DoorLine{telnet ? ",telnet" : ""}) {}
+      : RemoteDoor(game, node, DoorLine{.options = telnet ? ",telnet" : ""}) {}
   RemoteDoor(const fs::path& game, int node, const DoorLine& door_line) {
+    // The door's ends: in_fd its input, out_fd its output (one socket for both, or two pipes).
+    int door_in = -1;
+    int door_out = -1;
+    std::string line;
+    int port = 0;
     int pair[2];
-    if (socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, pair) != 0) return;
-    if (door_line.send_buffer_bytes > 0) {
-      setsockopt(pair[1], SOL_SOCKET, SO_SNDBUF, &door_line.send_buffer_bytes,
-                 sizeof door_line.send_buffer_bytes);
+    switch (door_line.kind) {
+      case LineKind::kFdSocket:
+        if (socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, pair) != 0) return;
+        if (door_line.send_buffer_bytes > 0) {
+          setsockopt(pair[1], SOL_SOCKET, SO_SNDBUF, &door_line.send_buffer_bytes,
+                     sizeof door_line.send_buffer_bytes);
+        }
+        door_in = door_out = pair[1];
+        socket_ = write_fd_ = pair[0];
+        line = "fd:" + std::to_string(pair[1]);
+        break;
+      case LineKind::kStdioPipes: {
+        int to_door[2];
+        int from_door[2];
+        if (pipe2(to_door, O_CLOEXEC) != 0 || pipe2(from_door, O_CLOEXEC) != 0) return;
+        if (door_line.send_buffer_bytes > 0)
+          fcntl(from_door[1], F_SETPIPE_SZ, door_line.send_buffer_bytes);
+        door_in = to_door[0];
+        door_out = from_door[1];
+        write_fd_ = to_door[1];
+        socket_ = from_door[0];
+        line = "stdio";
+        break;
+      }
+      case LineKind::kListen:
+        port = FreeLoopbackPort();
+        line = "listen:127.0.0.1:" + std::to_string(port);
+        break;
     }
     pid_ = fork();
     if (pid_ == 0) {
-      // Only the door's end survives the exec; every other door's socket stays closed to it.
-      fcntl(pair[1], F_SETFD, 0);
       const int null = open("/dev/null", O_RDWR);
-      dup2(null, 0);
-      dup2(null, 1);
+      if (door_line.kind == LineKind::kStdioPipes) {
+        dup2(door_in, 0);
+        dup2(door_out, 1);
+      } else {
+        // Only the door's end survives the exec; every other door's socket stays closed to it.
+        if (door_in >= 0) fcntl(door_in, F_SETFD, 0);
+        dup2(null, 0);
+        dup2(null, 1);
+      }
+      if (!door_line.error_file.empty()) {
+        const int error = open(door_line.error_file.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        dup2(error, 2);
+      }
       if (chdir(game.c_str()) != 0) _exit(127);
-      const std::string line = "fd:" + std::to_string(pair[1]) + door_line.options;
+      line += door_line.options;
       setenv("PC_COM1", line.c_str(), 1);
-      setenv("PC_CONSOLE", "none", 1);
+      setenv("PC_CONSOLE", door_line.console.c_str(), 1);
       setenv("PC_PROGRAM_DIR", game.c_str(), 1);
+      for (const std::string& setting : door_line.environment) {
+        const size_t equals = setting.find('=');
+        setenv(setting.substr(0, equals).c_str(), setting.substr(equals + 1).c_str(), 1);
+      }
       std::string program = std::string(TEST_BUILD_DIR) + "/docklog";
       std::string node_text = std::to_string(node);
       char* argv[] = {program.data(), node_text.data(), nullptr};
       execv(program.c_str(), argv);
       _exit(127);
     }
-    close(pair[1]);
-    socket_ = pair[0];
+    if (door_in >= 0) close(door_in);
+    if (door_out >= 0 && door_out != door_in) close(door_out);
+    if (door_line.kind == LineKind::kListen) {
+      socket_ = write_fd_ = DialLoopback(port, 10000, door_line.send_buffer_bytes);
+      if (socket_ < 0) return;
+    }
     fcntl(socket_, F_SETFL, fcntl(socket_, F_GETFL) | O_NONBLOCK);
+    if (write_fd_ != socket_) fcntl(write_fd_, F_SETFL, fcntl(write_fd_, F_GETFL) | O_NONBLOCK);
   }
   ~RemoteDoor() {
     if (pid_ > 0 && exit_code_ == kRunning) {
@@ -133,6 +245,21 @@ class RemoteDoor {
       }
       Reap();
     } while (Clock::now() < end);
+  }
+
+  // Reads what the door has sent so far, without waiting.
+  void ReadWaiting() {
+    char buffer[4096];
+    ssize_t n = 0;
+    while (socket_ >= 0 && (n = read(socket_, buffer, sizeof buffer)) > 0) {
+      Take(std::string_view(buffer, static_cast<size_t>(n)));
+    }
+    Reap();
+  }
+  // Waits up to ms for the door's end to take more.
+  void WaitWritable(int ms) {
+    pollfd p{write_fd_, POLLOUT, 0};
+    if (write_fd_ >= 0) poll(&p, 1, ms);
   }
 
   // Waits for the first of the texts after the last one found; its index, or -1.
@@ -168,11 +295,11 @@ class RemoteDoor {
 
   // A door that has gone or stopped reading for 10 seconds gets no more; never a SIGPIPE.
   void Send(std::string_view bytes) {
-    if (socket_ < 0) return;
+    if (write_fd_ < 0) return;
     const auto end = Clock::now() + std::chrono::seconds(10);
     size_t done = 0;
     while (done < bytes.size() && Clock::now() < end) {
-      const ssize_t n = send(socket_, bytes.data() + done, bytes.size() - done, MSG_NOSIGNAL);
+      const ssize_t n = SendSome(bytes.substr(done));
       if (n > 0) {
         done += static_cast<size_t>(n);
       } else {
@@ -183,8 +310,8 @@ class RemoteDoor {
   }
   // Bytes the door can take now, without reading anything it sent; how many it took.
   size_t SendWithoutReading(std::string_view bytes) {
-    if (socket_ < 0) return 0;
-    const ssize_t n = send(socket_, bytes.data(), bytes.size(), MSG_NOSIGNAL);
+    if (write_fd_ < 0) return 0;
+    const ssize_t n = SendSome(bytes);
     Reap();
     return n > 0 ? static_cast<size_t>(n) : 0;
   }
@@ -212,8 +339,9 @@ class RemoteDoor {
     }
   }
   void Hangup() {
+    if (write_fd_ >= 0 && write_fd_ != socket_) close(write_fd_);
     if (socket_ >= 0) close(socket_);
-    socket_ = -1;
+    socket_ = write_fd_ = -1;
   }
   void Signal(int signal) {
     if (pid_ > 0 && exit_code_ == kRunning) kill(pid_, signal);
@@ -225,6 +353,7 @@ class RemoteDoor {
     return exit_code_ == kRunning ? -1 : exit_code_;
   }
   bool started() const { return pid_ > 0 && socket_ >= 0; }
+  pid_t pid() const { return pid_; }
 
  private:
   static constexpr int kRunning = -1000;
@@ -269,6 +398,23 @@ class RemoteDoor {
       }
     }
   }
+  // Writes what the door's end takes now, never raising SIGPIPE.
+  ssize_t SendSome(std::string_view bytes) {
+    if (write_fd_ == socket_) return send(write_fd_, bytes.data(), bytes.size(), MSG_NOSIGNAL);
+    sigset_t pipe_signal;
+    sigemptyset(&pipe_signal);
+    sigaddset(&pipe_signal, SIGPIPE);
+    sigset_t before;
+    pthread_sigmask(SIG_BLOCK, &pipe_signal, &before);
+    const ssize_t n = write(write_fd_, bytes.data(), bytes.size());
+    const int error = errno;
+    timespec none{};
+    while (sigtimedwait(&pipe_signal, nullptr, &none) > 0) {
+    }
+    pthread_sigmask(SIG_SETMASK, &before, nullptr);
+    errno = error;
+    return n;
+  }
   void Reap() {
     if (exit_code_ != kRunning || pid_ <= 0) return;
     int status = 0;
@@ -282,7 +428,8 @@ class RemoteDoor {
   std::string plain_;
   std::string last_;
   size_t mark_ = 0;
-  int socket_ = -1;
+  int socket_ = -1;    // what the door sends arrives here
+  int write_fd_ = -1;  // what the caller sends goes here (the same socket, or a pipe)
   pid_t pid_ = -1;
   int exit_code_ = kRunning;
 };

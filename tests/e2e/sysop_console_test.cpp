@@ -163,6 +163,25 @@ TEST_F(SysopConsole, TwitEndsTheRunWithThePlayerSavedAndTheLineUp) {
       << caller_.received().substr(sent_before);
 }
 
+TEST_F(SysopConsole, AResizedConsoleGoesOnShowingTheSession) {
+  // Larger, then a row short of the screen: the door neither stops nor misses a change.
+  ASSERT_TRUE(sysop_->Resize(30, 100));
+  ASSERT_TRUE(caller_.Type("yy"));
+  ASSERT_TRUE(caller_.WaitFor("Your Name:")) << caller_.Screen();
+  ASSERT_TRUE(caller_.Type("Wide Window\r"));
+  EXPECT_TRUE(sysop_->WaitFor("Wide Window")) << sysop_->Screen();
+  ASSERT_TRUE(caller_.WaitFor("[MORE]")) << caller_.Screen();
+  ASSERT_TRUE(sysop_->Resize(24, 80));
+  ASSERT_TRUE(caller_.Type(" "));
+  ASSERT_TRUE(caller_.WaitFor("Enter Your Choice:")) << caller_.Screen();
+  caller_.Type("q");
+  ASSERT_TRUE(caller_.WaitFor("[MORE]")) << caller_.Screen();
+  caller_.Type(" ");
+  EXPECT_TRUE(sysop_->WaitFor("Goodbye, my friend.")) << sysop_->Screen();
+  EXPECT_EQ(sysop_->WaitExit(), 0);
+  EXPECT_EQ(FirstTraderName(game_.file("TRADER.DAT")), "Wide Window");
+}
+
 TEST_F(SysopConsole, AConsoleThatReadsNothingHoldsUpNoCaller) {
   ASSERT_TRUE(sysop_->Pause());
   // Whole screens, over and over: far more than the paused terminal has room for.

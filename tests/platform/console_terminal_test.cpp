@@ -3,6 +3,7 @@
 #include <poll.h>
 #include <signal.h>
 #include <stdlib.h>
+#include <sys/ioctl.h>
 #include <sys/wait.h>
 #include <termios.h>
 #include <unistd.h>
@@ -103,6 +104,53 @@ TEST_F(PtyTest, KeyboardReadsTheTerminalsKeys) {
   EXPECT_EQ(enter.ch, '\r');  // raw: no translation to a line feed
   EXPECT_EQ(enter.scan, scan::kEnter);
   EXPECT_FALSE(hung_up);
+}
+
+// A terminal that goes away is noticed once, whichever way it shows: a hung-up pty (POLLHUP,
+// reads fail with EIO) or input that has ended (POLLIN|POLLHUP, reads answer 0).
+TEST_F(PtyTest, KeyboardLetsGoOfATerminalThatHasGoneOnce) {
+  FakeClock clock;
+  FakeIdle idle(clock);
+  MachineScope scope(Machine{.clock = &clock, .idle = &idle});
+  int pipe_fds[2];
+  ASSERT_EQ(pipe(pipe_fds), 0);
+  struct Case {
+    const char* note;
+    int in_fd;
+    int close_fd;
+  } cases[] = {{"the terminal closed", slave_, master_},
+               {"the input ended", pipe_fds[0], pipe_fds[1]}};
+  for (const Case& c : cases) {
+    int hangups = 0;
+    ConsoleKeyboard keyboard(c.in_fd, [&] { ++hangups; });
+    EXPECT_FALSE(keyboard.KeyWaiting()) << c.note;
+    close(c.close_fd);
+    for (int pass = 0; pass < 100; ++pass) EXPECT_FALSE(keyboard.KeyWaiting()) << c.note;
+    EXPECT_EQ(hangups, 1) << c.note;
+  }
+  master_ = -1;
+  close(pipe_fds[0]);
+}
+
+// Keys the program does not take leave the rest in the terminal: a long paste stays bounded.
+TEST_F(PtyTest, KeyboardReadsNoFurtherAheadThanABoundOfKeys) {
+  FakeClock clock;
+  FakeIdle idle(clock);
+  MachineScope scope(Machine{.clock = &clock, .idle = &idle});
+  ASSERT_TRUE(EnterRawMode(slave_, slave_));
+  ConsoleKeyboard keyboard(slave_);
+  const std::string paste(2000, 'p');
+  ASSERT_EQ(write(master_, paste.data(), paste.size()), static_cast<ssize_t>(paste.size()));
+  for (int pass = 0; pass < 200; ++pass) EXPECT_TRUE(keyboard.KeyWaiting() || pass == 0);
+  int unread = 0;
+  ASSERT_EQ(ioctl(slave_, FIONREAD, &unread), 0);
+  EXPECT_GE(unread, static_cast<int>(paste.size() - 2 * kKeysAhead));
+  // Every key still comes, in order.
+  std::string got;
+  for (int pass = 0; pass < 100'000 && got.size() < paste.size(); ++pass) {
+    if (keyboard.KeyWaiting()) got.push_back(static_cast<char>(keyboard.ReadKey().ch));
+  }
+  EXPECT_EQ(got, paste);
 }
 
 // A terminal paused by its user (XOFF, as Ctrl-S does) takes nothing; the presenter is never held

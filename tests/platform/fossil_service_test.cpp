@@ -6,6 +6,7 @@
 #include "platform/clock.h"
 #include "platform/idle.h"
 #include "platform/line_fake.h"
+#include "platform/line_filters.h"
 #include "platform/machine.h"
 
 namespace pc {
@@ -50,6 +51,24 @@ TEST_F(Fossil, StatusShowsWaitingByteAndCarrier) {
   EXPECT_EQ(Call(fossil_api::kStatus) & fossil_api::kDataReady, 0);
   line_.Hangup();
   EXPECT_EQ(Call(fossil_api::kStatus) & fossil_api::kCarrier, 0);
+}
+
+TEST_F(Fossil, TelnetCommandsArePassedOverABoundedNumberAtATime) {
+  auto inner = std::make_unique<FakeLine>();
+  FakeLine& wire = *inner;
+  TelnetLine telnet(std::move(inner));
+  lines_.Attach(2, &telnet);
+  std::string flood;
+  for (int i = 0; i < 1000; ++i) flood += "\xFF\xFD\x63";  // DO an option we refuse
+  wire.Feed(flood + "k");
+  int calls = 1;
+  while ((Call(fossil_api::kStatus) & fossil_api::kDataReady) == 0 && calls < 100) {
+    // Each status call does a bounded part of the work.
+    EXPECT_GT(wire.pending_input(), 0u);
+    ++calls;
+  }
+  EXPECT_GE(calls, 3);
+  EXPECT_EQ(Call(fossil_api::kReceive), 'k');
 }
 
 TEST_F(Fossil, SpeedCodeSetsTheLineSpeed) {

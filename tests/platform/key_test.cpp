@@ -76,6 +76,16 @@ TEST(KeyParser, TerminalBytesBecomeBiosKeys) {
        "b",
        "62:30 "},
       {"broken utf-8", "\xc3z", "7A:2C "},
+      // Overlong forms of 'A' and of NUL, a surrogate and a value past Unicode are no
+      // characters; the byte after each is read afresh.
+      {"overlong utf-8 dropped",
+       "\xe0\x81\x81\xf0\x80\x81\x81\xe0\x80\x80"
+       "b",
+       "62:30 "},
+      {"surrogate and past unicode dropped",
+       "\xed\xa0\x80\xf4\x90\x80\x80"
+       "b",
+       "62:30 "},
   };
   for (const auto& c : cases) EXPECT_EQ(Show(Parse(c.bytes)), c.keys) << c.note;
 }

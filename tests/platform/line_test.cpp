@@ -19,11 +19,16 @@
 namespace pc {
 namespace {
 
+// The data bytes, past the protocol's own.
 std::string ReadAll(LineBackend& line) {
   std::string got;
   uint8_t byte = 0;
-  while (line.Read(byte) == LineRead::kByte) got.push_back(static_cast<char>(byte));
-  return got;
+  for (;;) {
+    const LineRead read = line.Read(byte);
+    if (read == LineRead::kControl) continue;
+    if (read != LineRead::kByte) return got;
+    got.push_back(static_cast<char>(byte));
+  }
 }
 
 const std::string kOffer("\xFF\xFB\x00\xFF\xFD\x00\xFF\xFB\x01\xFF\xFB\x03\xFF\xFD\x03", 15);
@@ -115,6 +120,42 @@ TEST(TelnetLine, OutputDoublesFFh) {
   line.Write(out, sizeof out);
   EXPECT_EQ(wire.Take(), std::string("a\xFF\xFF"
                                      "b\xFF\xFF\xFF\xFF"));
+}
+
+TEST(TelnetLine, EachReadTakesOneByteAndCommandBytesReadAsControl) {
+  auto inner = std::make_unique<FakeLine>();
+  FakeLine& wire = *inner;
+  TelnetLine line(std::move(inner));
+  // A long subnegotiation, a request and a NOP before one key: one byte from the wire a read.
+  const std::string sub = "\xFF\xFA\x18" + std::string(100'000, 'x') + "\xFF\xF0";
+  wire.Feed(sub + "\xFF\xFD\x63\xFF\xF1k");
+  uint8_t byte = 0;
+  size_t control = 0;
+  LineRead read = LineRead::kControl;
+  while ((read = line.Read(byte)) == LineRead::kControl) {
+    ++control;
+    EXPECT_EQ(wire.pending_input(), sub.size() + 6 - control);
+  }
+  EXPECT_EQ(read, LineRead::kByte);
+  EXPECT_EQ(byte, 'k');
+  EXPECT_EQ(control, sub.size() + 5);
+}
+
+TEST(TelnetLine, RefusalsStopWhileTheCallerTakesNothing) {
+  auto inner = std::make_unique<FakeLine>();
+  FakeLine& wire = *inner;
+  TelnetLine line(std::move(inner));
+  wire.Take();
+  wire.set_cts(false);  // the line's buffer is full: the caller reads nothing
+  std::string flood;
+  for (int i = 0; i < 1000; ++i) flood += "\xFF\xFD\x63";
+  wire.Feed(flood + "k");
+  EXPECT_EQ(ReadAll(line), "k");
+  EXPECT_EQ(wire.Take(), "");
+  wire.set_cts(true);
+  wire.Feed("\xFF\xFD\x63");
+  EXPECT_EQ(ReadAll(line), "");
+  EXPECT_EQ(wire.Take(), "\xFF\xFC\x63");
 }
 
 TEST(Utf8Line, HighBytesLeaveAsTheirGlyphsAndAsciiPasses) {

@@ -7,6 +7,7 @@
 #include "platform/clock.h"
 #include "platform/idle.h"
 #include "platform/line_fake.h"
+#include "platform/line_filters.h"
 #include "platform/machine.h"
 
 namespace pc {
@@ -129,6 +130,36 @@ TEST_F(Board, LineBytesArriveNoFasterThanTheProgrammedSpeed) {
   idle_.Pause();
   EXPECT_LE(g_entries - before, 20);
   EXPECT_GE(g_entries - before, 9);
+}
+
+TEST_F(Board, TelnetCommandsCountInTheLineSpeedAndAreNoActivity) {
+  auto inner = std::make_unique<FakeLine>();
+  FakeLine& wire = *inner;
+  TelnetLine telnet(std::move(inner));
+  lines_.Attach(1, &telnet);
+  HookCom1(0x0C, 0x3F8);
+  outb(pic_port::kMasterMask, static_cast<uint8_t>(inb(pic_port::kMasterMask) & ~0x10));
+  outb(0x3FB, lcr::kDivisorLatch | 0x03);
+  outb(0x3F8, 12);  // 9600 bits per second: 9.6 bytes in the 10 ms of one fake pause
+  outb(0x3F9, 0);
+  outb(0x3FB, 0x03);
+  std::string flood;
+  for (int i = 0; i < 500; ++i) flood += "\xFF\xF1";  // NOP
+  wire.Feed(flood + "k");
+  idle_.Pause();
+  // One pause takes what the line speed allows, and the flood is no key: the polls of a wait
+  // still add up to its pauses, where signals and the watchdog are looked at.
+  EXPECT_GE(wire.pending_input(), flood.size() + 1 - 10);
+  const uint64_t pauses = idle_.pauses();
+  for (uint32_t i = 0; i < kPollsPerPause; ++i) NotePoll();
+  EXPECT_EQ(idle_.pauses(), pauses + 1);
+  int passes = 0;
+  while (g_entries == 0 && passes < 1000) {
+    idle_.Pause();
+    ++passes;
+  }
+  EXPECT_EQ(g_byte, 'k');
+  EXPECT_GE(passes, static_cast<int>(flood.size() / 10) - 2);
 }
 
 TEST_F(Board, ProgrammedDivisorSetsTheLineSpeedWhenTheLatchCloses) {

@@ -268,6 +268,15 @@ bool Terminal::Resume() {
   return write(fd_, &xon, 1) == 1;
 }
 
+bool Terminal::Resize(int rows, int cols) {
+  winsize size{};
+  size.ws_row = static_cast<unsigned short>(rows);
+  size.ws_col = static_cast<unsigned short>(cols);
+  if (ioctl(fd_, TIOCSWINSZ, &size) != 0) return false;
+  vterm_set_size(vt_, rows, cols);
+  return true;
+}
+
 int Terminal::WaitExit(int ms) {
   const auto end = Clock::now() + std::chrono::milliseconds(ms);
   while (exit_code_ == kRunning && Clock::now() < end) Pump(20);

@@ -100,6 +100,8 @@ class Terminal {
   // the program's writes find no room. Resume lets them through again.
   bool Pause();
   bool Resume();
+  // The window changes size, as when its user drags it: the program gets SIGWINCH.
+  bool Resize(int rows, int cols);
   // The program's exit code, or -1 when it is still running after ms milliseconds.
   int WaitExit(int ms = 5000);
 
