@@ -12,6 +12,9 @@ constexpr int kPumpBudget = 4096;
 // Time since the last look at a line is credited for at most this long: bytes found after a
 // long pause may have arrived just now, and the line never hands over more than it could have.
 constexpr double kLineBurstMs = 20.0;
+// A screen of output is thousands of port accesses: the lines (and the clock that times them)
+// are looked at on every idle call, but only on every so many accesses between.
+constexpr uint32_t kAccessesPerLook = 64;
 }  // namespace
 
 SerialBoard::SerialBoard(SerialLines& lines, Clock& clock,
@@ -128,6 +131,8 @@ void SerialBoard::PumpLine(int port, uint64_t now_ms, bool at_idle) {
 }
 
 void SerialBoard::PumpIfDue(bool at_idle) {
+  if (!at_idle && ++accesses_since_look_ < kAccessesPerLook) return;
+  accesses_since_look_ = 0;
   const uint64_t now = clock_.MonotonicMs();
   if (now == last_pump_ms_ && !at_idle) return;
   last_pump_ms_ = now;
@@ -152,6 +157,7 @@ void SerialBoard::TouchUart(int i) {
   credit_ms_[i] = clock_.MonotonicMs();
   receive_credit_[i] = 0;
   last_pump_ms_ = ~uint64_t{0};
+  accesses_since_look_ = kAccessesPerLook;
 }
 
 // The UART closed its divisor latch: a new speed takes effect on the line.

@@ -95,6 +95,7 @@ class SerialBoard {
   bool delivering_ = false;
   uint64_t delivered_ = 0;
   uint64_t last_pump_ms_ = ~uint64_t{0};
+  uint32_t accesses_since_look_ = 0;  // port accesses since the lines were last looked at
   // Bytes each line may still hand to its UART: they arrive at the programmed line speed.
   std::array<double, kComPorts> receive_credit_{};
   std::array<uint64_t, kComPorts> credit_ms_{};

@@ -22,11 +22,26 @@ int32_t WaitCentiseconds(int32_t n) {
   int32_t now = start;
   if (n <= 0) return now;
   while (CentisecondsSince(start, now) <= n) {
-    // Give the processor back between readings; the fake idle moves the fake clock instead.
-    pc::idle().Pause();
+    // Asleep through the hundredths that must pass in any case (woken early by input); the
+    // last one, whose end the clock's reading does not tell, is polled for. An idle that cannot
+    // sleep gives the processor back between readings (the fake one moves the fake clock).
+    const int32_t whole_left = n - CentisecondsSince(start, now);
+    if (whole_left < 1 || !pc::idle().SleepUntil(pc::clock().MonotonicMs() +
+                                                 static_cast<uint64_t>(whole_left) * 10)) {
+      pc::idle().Pause();
+    }
     now = ClockCentiseconds();
   }
   return now;
+}
+
+void WaitMilliseconds(uint64_t ms) {
+  pc::Clock& clock = pc::clock();
+  const uint64_t end = clock.MonotonicMs() + ms;
+  // One sleep to the end, unless input wakes it first; an idle that cannot sleep pauses.
+  while (clock.MonotonicMs() < end) {
+    if (!pc::idle().SleepUntil(end)) pc::idle().Pause();
+  }
 }
 
 std::string TimeStamp() {
