@@ -176,13 +176,19 @@ class ListenDoor {
   std::string received_;
 };
 
+inline Clock::time_point NoTick(Clock::time_point) {
+  return Clock::time_point::max();
+}
+
 // Waits on every caller's line at once until each has what it waits for; the caller's index
-// is passed to on_arrival when its text comes. False when a line closed or time ran out.
-template <typename Waiting, typename OnArrival>
+// is passed to on_arrival when its text comes. tick(now) is called on every pass and answers
+// when it wants the next. False when a line closed or time ran out.
+template <typename Waiting, typename OnArrival, typename Tick>
 bool PollCallers(std::vector<std::unique_ptr<ListenDoor>>& doors, Waiting waiting,
-                 OnArrival on_arrival, Clock::time_point until, bool stop_at_until) {
+                 OnArrival on_arrival, Clock::time_point until, bool stop_at_until, Tick tick) {
   std::vector<pollfd> fds(doors.size());
   for (;;) {
+    const Clock::time_point next_tick = tick(Clock::now());
     size_t watched = 0;
     for (size_t i = 0; i < doors.size(); ++i) {
       const bool wait = waiting(i) != nullptr;
@@ -192,8 +198,9 @@ bool PollCallers(std::vector<std::unique_ptr<ListenDoor>>& doors, Waiting waitin
     if (watched == 0) return true;
     const auto now = Clock::now();
     if (now >= until) return stop_at_until;
-    const int timeout = static_cast<int>(
-        std::chrono::duration_cast<std::chrono::milliseconds>(until - now).count() + 1);
+    const auto wake = std::min(until, next_tick);
+    const auto wait_us = std::chrono::duration_cast<std::chrono::microseconds>(wake - now).count();
+    const int timeout = wake <= now ? 0 : static_cast<int>(wait_us / 1000 + 1);
     if (poll(fds.data(), fds.size(), timeout) < 0) continue;
     const auto arrived = Clock::now();
     for (size_t i = 0; i < doors.size(); ++i) {
@@ -207,8 +214,10 @@ bool PollCallers(std::vector<std::unique_ptr<ListenDoor>>& doors, Waiting waitin
 }
 
 // Runs one caller on each node for the measured seconds. node_dirs[n - 1] is where node n runs
-// (the one game directory, or that directory through another mount).
-inline CrowdFigures RunCrowd(const std::vector<fs::path>& node_dirs, double seconds) {
+// (the one game directory, or that directory through another mount). Each caller sends its
+// next key as soon as its screen has come, or gap_ms after.
+inline CrowdFigures RunCrowd(const std::vector<fs::path>& node_dirs, double seconds,
+                             int gap_ms = 0) {
   CrowdFigures figures;
   figures.callers = static_cast<int>(node_dirs.size());
   std::vector<std::unique_ptr<ListenDoor>> doors;
@@ -226,14 +235,17 @@ inline CrowdFigures RunCrowd(const std::vector<fs::path>& node_dirs, double seco
   auto waiting = [&](size_t i) { return expected[i]; };
   if (!PollCallers(
           doors, waiting, [&](size_t i, Clock::time_point) { expected[i] = nullptr; },
-          Clock::now() + std::chrono::seconds(60), false)) {
+          Clock::now() + std::chrono::seconds(60), false, NoTick)) {
     figures.all_ended_well = false;
     figures.trouble = "not every door reached its menu";
     return figures;
   }
 
-  // V and a key back, as fast as each door answers.
+  // V and a key back, as fast as each door answers (or a gap after each screen).
   std::vector<Clock::time_point> sent(doors.size());
+  std::vector<Clock::time_point> key_due(doors.size());
+  std::vector<char> next_key(doors.size(), 0);
+  const auto gap = std::chrono::milliseconds(gap_ms);
   std::vector<double> cpu_before(doors.size());
   for (size_t i = 0; i < doors.size(); ++i) cpu_before[i] = StatCpuSeconds(doors[i]->pid());
   const auto start = Clock::now();
@@ -257,15 +269,36 @@ inline CrowdFigures RunCrowd(const std::vector<fs::path>& node_dirs, double seco
         }
         const bool at_report = expected[i] == &kReportEnd;
         expected[i] = at_report ? &kMenuEnd : &kReportEnd;
-        sent[i] = Clock::now();
-        doors[i]->Send(at_report ? ' ' : 'V');
+        next_key[i] = at_report ? ' ' : 'V';
+        key_due[i] = arrived + gap;
       },
-      until, true);
+      until, true,
+      [&](Clock::time_point now) {
+        // The keys whose caller has looked at its screen for the gap go out now.
+        Clock::time_point next = Clock::time_point::max();
+        for (size_t i = 0; i < doors.size(); ++i) {
+          if (next_key[i] == 0) continue;
+          if (key_due[i] <= now) {
+            sent[i] = Clock::now();
+            doors[i]->Send(next_key[i]);
+            next_key[i] = 0;
+          } else {
+            next = std::min(next, key_due[i]);
+          }
+        }
+        return next;
+      });
   figures.seconds = Ms(Clock::now() - start) / 1000.0;
   for (size_t i = 0; i < doors.size(); ++i) {
     figures.door_cpu_seconds += StatCpuSeconds(doors[i]->pid()) - cpu_before[i];
   }
   measuring = false;
+  // Those who had their screen and were still looking at it: back to the menu.
+  for (size_t i = 0; i < doors.size(); ++i) {
+    if (next_key[i] == 0) continue;
+    expected[i] = next_key[i] == ' ' ? &kMenuEnd : nullptr;
+    if (expected[i] != nullptr) doors[i]->Send(' ');
+  }
   // Those still on their way finish the screen they asked for and come back to the menu.
   const bool all_back = lines_held && PollCallers(
                                           doors, waiting,
@@ -274,7 +307,7 @@ inline CrowdFigures RunCrowd(const std::vector<fs::path>& node_dirs, double seco
                                                 expected[i] == &kMenuEnd ? nullptr : &kMenuEnd;
                                             if (expected[i] != nullptr) doors[i]->Send(' ');
                                           },
-                                          Clock::now() + std::chrono::seconds(30), false);
+                                          Clock::now() + std::chrono::seconds(30), false, NoTick);
   if (!all_back) {
     figures.all_ended_well = false;
     figures.trouble = "a caller's line closed or a door stopped answering";
@@ -287,7 +320,7 @@ inline CrowdFigures RunCrowd(const std::vector<fs::path>& node_dirs, double seco
   }
   if (!PollCallers(
           doors, waiting, [&](size_t i, Clock::time_point) { expected[i] = nullptr; },
-          Clock::now() + std::chrono::seconds(30), false)) {
+          Clock::now() + std::chrono::seconds(30), false, NoTick)) {
     figures.all_ended_well = false;
     figures.trouble = "no MORE prompt after Q";
     return figures;
@@ -323,10 +356,10 @@ inline void PrintFigures(const char* where, const CrowdFigures& f) {
   const double screens = static_cast<double>(f.key_to_screen_ms.size());
   std::printf(
       "%-10s %3d callers  p50 %6.1f ms  p99 %6.1f ms  worst %7.1f ms  %7.1f screens/s  "
-      "%.3f %% of a core per caller\n",
+      "%.3f %% of a core per caller  %4.0f us a screen\n",
       where, f.callers, Percentile(f.key_to_screen_ms, 0.5), Percentile(f.key_to_screen_ms, 0.99),
       Percentile(f.key_to_screen_ms, 1.0), screens / f.seconds,
-      100.0 * f.door_cpu_seconds / f.seconds / f.callers);
+      100.0 * f.door_cpu_seconds / f.seconds / f.callers, 1e6 * f.door_cpu_seconds / screens);
   std::fflush(stdout);
 }
 

@@ -2,9 +2,11 @@
 // a key back to the menu as fast as its door answers: key to screen p50, p99 and worst, screens
 // a second, and processor time per active caller; TRADER.DAT is checked record by record after
 // each run. The key's own 20 ms wait (for the rest of an escape sequence) is in every figure.
-//   bench_many_callers [seconds per run, default 10] [callers ..., default 1 8 32 64]
+//   bench_many_callers [--gap MS] [seconds per run, default 10] [callers ..., default 1 8 32 64]
+// --gap: each caller looks at each screen for MS before its next key (a person's pace).
 #include <cstdio>
 #include <cstdlib>
+#include <string>
 #include <vector>
 
 #include "caller_crowd.h"
@@ -13,17 +15,24 @@
 using namespace bench;
 
 int main(int argc, char** argv) {
-  const double seconds = argc > 1 ? std::atof(argv[1]) : 10.0;
+  int gap_ms = 0;
+  int first = 1;
+  if (argc > 2 && std::string(argv[1]) == "--gap") {
+    gap_ms = std::atoi(argv[2]);
+    first = 3;
+  }
+  const double seconds = argc > first ? std::atof(argv[first]) : 10.0;
   std::vector<int> counts;
-  for (int i = 2; i < argc; ++i) counts.push_back(std::atoi(argv[i]));
+  for (int i = first + 1; i < argc; ++i) counts.push_back(std::atoi(argv[i]));
   if (counts.empty()) counts = {1, 8, 32, 64};
   int failures = 0;
-  std::printf("callers on listen lines, one game directory, %.0f s a run\n", seconds);
+  std::printf("callers on listen lines, one game directory, %.0f s a run, %d ms on each screen\n",
+              seconds, gap_ms);
   for (const int callers : counts) {
     const Game game(200, 20, callers);
     const std::string before = ReadFile(game.path() / "TRADER.DAT");
     const CrowdFigures figures =
-        RunCrowd(std::vector<fs::path>(static_cast<size_t>(callers), game.path()), seconds);
+        RunCrowd(std::vector<fs::path>(static_cast<size_t>(callers), game.path()), seconds, gap_ms);
     PrintFigures("one disk", figures);
     std::string trouble = figures.trouble;
     if (trouble.empty()) {

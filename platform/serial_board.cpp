@@ -12,9 +12,6 @@ constexpr int kPumpBudget = 4096;
 // Time since the last look at a line is credited for at most this long: bytes found after a
 // long pause may have arrived just now, and the line never hands over more than it could have.
 constexpr double kLineBurstMs = 20.0;
-// A screen of output is thousands of port accesses: the lines (and the clock that times them)
-// are looked at on every idle call, but only on every so many accesses between.
-constexpr uint32_t kAccessesPerLook = 64;
 }  // namespace
 
 SerialBoard::SerialBoard(SerialLines& lines, Clock& clock,
@@ -70,7 +67,7 @@ int SerialBoard::AcknowledgeNext() {
 }
 
 void SerialBoard::Deliver() {
-  if (!interrupts_on_ || delivering_) return;
+  if (!interrupts_on_ || delivering_ || master_.quiet()) return;
   delivering_ = true;
   for (;;) {
     const int vector = AcknowledgeNext();
@@ -131,7 +128,6 @@ void SerialBoard::PumpLine(int port, uint64_t now_ms, bool at_idle) {
 }
 
 void SerialBoard::PumpIfDue(bool at_idle) {
-  if (!at_idle && ++accesses_since_look_ < kAccessesPerLook) return;
   accesses_since_look_ = 0;
   const uint64_t now = clock_.MonotonicMs();
   if (now == last_pump_ms_ && !at_idle) return;
@@ -151,7 +147,6 @@ void SerialBoard::Poll() {
 }
 
 void SerialBoard::TouchUart(int i) {
-  if (in_use_[i]) return;
   in_use_[i] = true;
   lines_.line(i + 1);
   credit_ms_[i] = clock_.MonotonicMs();
@@ -172,7 +167,7 @@ void SerialBoard::WaitForInterrupt() {
   const uint64_t before = delivered_;
   Deliver();
   if (delivered_ != before) return;
-  PumpIfDue();
+  if (++accesses_since_look_ >= kAccessesPerLook) PumpIfDue();
   if (delivered_ == before) NotePoll();
 }
 
@@ -183,8 +178,8 @@ uint8_t SerialBoard::inb(uint16_t port) {
   } else if (port == pic_port::kSlaveCommand || port == pic_port::kSlaveMask) {
     value = slave_.read(port & 1);
   } else if (const int i = UartAt(port); i >= 0) {
-    TouchUart(i);
-    PumpIfDue();
+    if (!in_use_[i]) TouchUart(i);
+    if (++accesses_since_look_ >= kAccessesPerLook) PumpIfDue();
     const int offset = port - cards_[i].base;
     value = uarts_[i].read(offset);
     // Status reads are how a program polls its line.
@@ -201,7 +196,7 @@ void SerialBoard::outb(uint16_t port, uint8_t value) {
     slave_.write(port & 1, value);
     UpdateCascade();
   } else if (const int i = UartAt(port); i >= 0) {
-    TouchUart(i);
+    if (!in_use_[i]) TouchUart(i);
     const int offset = port - cards_[i].base;
     uarts_[i].write(offset, value);
   }

@@ -33,6 +33,21 @@ TEST_F(ClockTimeTest, WaitCrossesMidnight) {
   EXPECT_EQ(idle_.pauses(), 51u);
 }
 
+TEST_F(ClockTimeTest, AnIdleThatSleepsWaitsTheSameTimeInOneSleep) {
+  idle_.set_sleeping(true);
+  clock_.Set(23, 59, 59, 80);
+  // The same end as a hundredth at a time: the hundredths that must pass are slept through,
+  // the last one is polled for.
+  EXPECT_EQ(dl::WaitCentiseconds(50), 31);
+  EXPECT_EQ(idle_.sleeps(), 1u);
+  EXPECT_EQ(idle_.pauses(), 1u);
+  const uint64_t start = clock_.MonotonicMs();
+  dl::WaitMilliseconds(20);
+  EXPECT_EQ(clock_.MonotonicMs() - start, 20u);
+  EXPECT_EQ(idle_.sleeps(), 2u);
+  EXPECT_EQ(idle_.pauses(), 1u);
+}
+
 TEST_F(ClockTimeTest, WaitOfNothingAnswersAtOnce) {
   clock_.Set(8, 0, 0, 0);
   EXPECT_EQ(dl::WaitCentiseconds(0), 2880000);
