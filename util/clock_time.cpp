@@ -18,15 +18,17 @@ int32_t CentisecondsSince(int32_t start, int32_t now) {
 }
 
 int32_t WaitCentiseconds(int32_t n) {
-  const int32_t start = ClockCentiseconds();
-  int32_t now = start;
-  if (n <= 0) return now;
-  while (CentisecondsSince(start, now) <= n) {
+  if (n <= 0) return ClockCentiseconds();
+  // Counted on the monotonic clock: a change of the time of day neither ends the wait at once
+  // nor makes it last a day.
+  pc::Clock& clock = pc::clock();
+  const uint64_t start = clock.MonotonicMs();
+  const uint64_t wait_ms = static_cast<uint64_t>(n) * 10;
+  while (clock.MonotonicMs() - start <= wait_ms) {
     // Give the processor back between readings; the fake idle moves the fake clock instead.
     pc::idle().Pause();
-    now = ClockCentiseconds();
   }
-  return now;
+  return ClockCentiseconds();
 }
 
 std::string TimeStamp() {

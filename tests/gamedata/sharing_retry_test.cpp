@@ -37,19 +37,23 @@ struct RetryCase {
   uint16_t refusal;
   uint64_t refused_ms;
   uint16_t result;
-  int attempts;
+  int attempts;  // 0: at most one after each look at the holder
   uint64_t waited_ms;
 };
 
-TEST(SharingRetry, RetriesTwiceASecondForTenSeconds) {
+// A refusal is tried again soon after the holder lets go (here, with no holder to look at, after
+// each look), within the longest look; the other results of GAME.DAT's loop wait half a second.
+TEST(SharingRetry, TriesAgainSoonAfterARefusalForTenSeconds) {
   constexpr uint64_t kForever = 60000;
+  constexpr uint64_t kLimitMs = 10000;
+  constexpr int kMostAttempts = kLimitMs / dl::kReleaseLongestLookMs + 8;
   const RetryCase cases[] = {
       {"free at once", false, kAccessDenied, 0, kOk, 1, 0},
-      {"held 3 s", false, kAccessDenied, 3000, kOk, 7, 3000},
-      {"held for good", false, kAccessDenied, kForever, kAccessDenied, 20, 10000},
+      {"held 3 s", false, kAccessDenied, 3000, kOk, 0, 3000},
+      {"held for good", false, kAccessDenied, kForever, kAccessDenied, 0, kLimitMs},
       {"not found ends at once", false, kFileNotFound, kForever, kFileNotFound, 1, 0},
-      {"GAME.DAT: not found retried", true, kFileNotFound, kForever, kFileNotFound, 20, 10000},
-      {"GAME.DAT: held 1 s", true, kAccessDenied, 1000, kOk, 3, 1000},
+      {"GAME.DAT: not found retried", true, kFileNotFound, kForever, kFileNotFound, 20, kLimitMs},
+      {"GAME.DAT: held 1 s", true, kAccessDenied, 1000, kOk, 0, 1000},
   };
   for (const char* start : {"noon", "just before midnight"}) {
     for (const RetryCase& c : cases) {
@@ -64,9 +68,56 @@ TEST(SharingRetry, RetriesTwiceASecondForTenSeconds) {
       const dl::SharingOperation operation = [&] { return refuser(); };
       const uint16_t result =
           c.any_error ? dl::SharingRetryAnyError(operation) : dl::SharingRetry(operation);
+      const uint64_t waited = game.clock().MonotonicMs() - before;
       EXPECT_EQ(result, c.result) << c.what << ", " << start;
-      EXPECT_EQ(refuser.attempts, c.attempts) << c.what << ", " << start;
-      EXPECT_EQ(game.clock().MonotonicMs() - before, c.waited_ms) << c.what << ", " << start;
+      if (c.attempts > 0) {
+        EXPECT_EQ(refuser.attempts, c.attempts) << c.what << ", " << start;
+      } else {
+        EXPECT_GT(refuser.attempts, 2) << c.what << ", " << start;
+        EXPECT_LE(refuser.attempts, kMostAttempts) << c.what << ", " << start;
+      }
+      if (c.result == kOk && c.refused_ms > 0) {
+        EXPECT_GE(waited, c.waited_ms) << c.what << ", " << start;
+        EXPECT_LE(waited, c.waited_ms + dl::kReleaseLongestLookMs) << c.what << ", " << start;
+      } else {
+        EXPECT_EQ(waited, c.waited_ms) << c.what << ", " << start;
+      }
+    }
+  }
+}
+
+// The time of day set back or on (an NTP step, a resume from suspend) during the retry is no
+// time gone: a file held for 3 s is still got, and one held for good is waited for 10 s.
+TEST(SharingRetry, AClockSetBackOrOnIsNoTimeOut) {
+  struct Step {
+    const char* what;
+    int hour, minute, second;
+  };
+  const Step steps[] = {
+      {"back an hour", 11, 0, 0},
+      {"back a few seconds", 12, 0, 0},
+      {"on an hour", 13, 0, 0},
+      {"on past midnight", 0, 0, 1},
+  };
+  for (const Step& step : steps) {
+    for (const uint64_t held_ms : {uint64_t{3000}, uint64_t{60000}}) {
+      pc::TempGameDir game;
+      game.clock().Set(12, 0, 4);
+      Refuser refuser{game.clock(), kAccessDenied, held_ms};
+      const uint64_t before = game.clock().MonotonicMs();
+      const uint16_t result = dl::SharingRetry([&] {
+        if (refuser.attempts == 3) game.clock().Set(step.hour, step.minute, step.second);
+        return refuser();
+      });
+      const uint64_t waited = game.clock().MonotonicMs() - before;
+      if (held_ms == 3000) {
+        EXPECT_EQ(result, kOk) << step.what;
+        EXPECT_GE(waited, 3000u) << step.what;
+        EXPECT_LE(waited, 3000u + dl::kReleaseLongestLookMs) << step.what;
+      } else {
+        EXPECT_EQ(result, kAccessDenied) << step.what;
+        EXPECT_EQ(waited, 10000u) << step.what;
+      }
     }
   }
 }
@@ -121,11 +172,11 @@ TEST(SharingRetry, GetsInAsSoonAsAnotherNodeLetsGo) {
   ::close(ready[1]);
   EXPECT_EQ(result, kOk);
   game.dos().Close(handle);
-  // Refused while held, then in on the first attempt after: within one wait of the release.
+  // Refused while held, then in on the attempt after it let go: the holder is looked at
+  // between, not the file opened again, and a look comes within the longest wait between two.
   EXPECT_GE(waited, kHoldMs - 100);
-  EXPECT_LT(waited, kHoldMs + 1000);
-  EXPECT_GE(attempts, 3);
-  EXPECT_LE(attempts, 6);
+  EXPECT_LT(waited, kHoldMs + 2 * static_cast<int>(dl::kReleaseLongestLookMs));
+  EXPECT_EQ(attempts, 2);
 }
 
 }  // namespace
