@@ -2,7 +2,9 @@
 // under `strace -c` and prints the fcntl calls per open (the sharing record, its check, the gate)
 // and the time per open without strace. On a network filesystem every lock call is a round trip
 // to the servers, so the count is what matters there.
-//   bench_sharing_opens [dir] [rounds]    (dir: a temporary one; a GlusterFS mount, say)
+//   bench_sharing_opens [dir] [rounds] [holder_dir]
+// dir: a temporary one by default, or a GlusterFS mount, say; holder_dir: where the other
+// process reaches the same files (the other mount of the volume: another machine).
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -75,6 +77,7 @@ int main(int argc, char** argv) {
   }
   std::string dir = argc > 1 ? argv[1] : "";
   const int rounds = argc > 2 ? std::atoi(argv[2]) : 2000;
+  const std::string holder_dir = argc > 3 ? argv[3] : dir;
   bool made = false;
   if (dir.empty()) {
     dir = (fs::temp_directory_path() / "sharing-opens-XXXXXX").string();
@@ -85,11 +88,16 @@ int main(int argc, char** argv) {
   std::ofstream(dir + "/TRADER.DAT") << std::string(689 * 10, 't');
   const std::string self = fs::canonical("/proc/self/exe").string();
   const std::string summary = dir + "/strace-summary.txt";
+  const auto hold = [&](pc::RealDos& holder, uint8_t mode, pc::DosHandle& held) {
+    if (chdir(holder_dir.empty() ? dir.c_str() : holder_dir.c_str()) != 0) return false;
+    const bool opened = holder.Open("TRADER.DAT", mode, held) == pc::dos_error::kOk;
+    return chdir(dir.c_str()) == 0 && opened;
+  };
   pc::RealDos holder("HOLDER.EXE");
   std::printf("%-36s %16s %12s\n", "case", "fcntl per open", "us per open");
   for (const Case& c : kCases) {
     pc::DosHandle held = pc::kNoHandle;
-    if (c.held != kNone && holder.Open("TRADER.DAT", c.held, held) != pc::dos_error::kOk) return 1;
+    if (c.held != kNone && !hold(holder, c.held, held)) return 1;
     const std::string command = "strace -f -qq -c -e trace=fcntl -o " + summary + " " + self +
                                 " --opens " + dir + " " + std::to_string(c.wanted) + " " +
                                 std::to_string(rounds) + " >/dev/null 2>&1";

@@ -23,7 +23,8 @@ constexpr off_t kRecordBase = off_t{1} << 32;
 constexpr off_t kWriteGuardByte = kRecordBase + 32;
 // A byte, not a flock: network filesystems turn a flock into a whole-file lock that would
 // wait for every sharing record of the file, where a byte-range lock meets only the gate.
-constexpr off_t kGateByte = kRecordBase + 33;
+constexpr off_t kGateByte = kSharingGateByte;
+static_assert(kGateByte == kRecordBase + 33);
 
 // The DOS sharing table, first (held) open by row, second (wanted) by column, both in the
 // order Compat, DenyAll, DenyWr, DenyRd, DenyNone with R, W, RW inside each. Y joins, N and C

@@ -36,6 +36,8 @@ struct ShareClass {
   bool Writes() const { return access != ShareAccess::kRead; }
 };
 constexpr int kShareClasses = 15;
+// The byte whose write lock is a file's gate, taken for the moment of an open's check.
+constexpr int64_t kSharingGateByte = (int64_t{1} << 32) + 33;
 ShareClass ShareClassAt(int index);
 
 // Whether a second open may join one that is held. `read_only` is the file's read-only
