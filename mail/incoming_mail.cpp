@@ -176,9 +176,9 @@ void ReadTaken(int16_t player, const std::string& taken_name) {
   PrintLn("");
   size_t lines = ReadTakenFile(reading, taken_name, 0);
   Commit(reading);
-  const double start = NowSeconds();
+  const uint64_t start = RetryClockMs();
   while (pc::dos().Delete(taken_name) == pc::dos_error::kAccessDenied &&
-         !TimedOut(start, kSharingLimitSeconds)) {
+         !RetryTimedOut(start, kSharingLimitSeconds)) {
     WaitMilliseconds(kSharingWaitMs);
     lines = ReadTakenFile(reading, taken_name, lines);
     Commit(reading);

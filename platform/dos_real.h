@@ -57,6 +57,8 @@ class RealDos final : public Dos {
   uint16_t SetCurrentDrive(uint8_t drive) override;
   DosVersion Version() override { return version_; }
   std::string ProgramPath() override;
+  bool RefusalStands() override { return pc::RefusalStands(); }
+  uint32_t LongestReleaseLookMs() override { return pc::LongestReleaseLookMs(); }
 
   // Where a DOS path lands on the Linux disk (for tests and messages); 0, 2 or 3.
   uint16_t LinuxPath(std::string_view dos_path, std::string& linux_path);

@@ -18,21 +18,18 @@ int32_t CentisecondsSince(int32_t start, int32_t now) {
 }
 
 int32_t WaitCentiseconds(int32_t n) {
-  const int32_t start = ClockCentiseconds();
-  int32_t now = start;
-  if (n <= 0) return now;
-  while (CentisecondsSince(start, now) <= n) {
-    // Asleep through the hundredths that must pass in any case (woken early by input); the
-    // last one, whose end the clock's reading does not tell, is polled for. An idle that cannot
-    // sleep gives the processor back between readings (the fake one moves the fake clock).
-    const int32_t whole_left = n - CentisecondsSince(start, now);
-    if (whole_left < 1 || !pc::idle().SleepUntil(pc::clock().MonotonicMs() +
-                                                 static_cast<uint64_t>(whole_left) * 10)) {
-      pc::idle().Pause();
-    }
-    now = ClockCentiseconds();
+  if (n <= 0) return ClockCentiseconds();
+  // Counted on the monotonic clock: a change of the time of day neither ends the wait at once
+  // nor makes it last a day.
+  pc::Clock& clock = pc::clock();
+  const uint64_t start = clock.MonotonicMs();
+  const uint64_t wait_ms = static_cast<uint64_t>(n) * 10;
+  while (clock.MonotonicMs() - start <= wait_ms) {
+    // Asleep to the end, woken early by input; an idle that cannot sleep gives the processor
+    // back between readings (the fake one moves the fake clock instead).
+    if (!pc::idle().SleepUntil(start + wait_ms + 1)) pc::idle().Pause();
   }
-  return now;
+  return ClockCentiseconds();
 }
 
 void WaitMilliseconds(uint64_t ms) {

@@ -16,8 +16,8 @@ int32_t ClockCentiseconds();
 // Hundredths of a second from start to now; a now below start means midnight has passed.
 int32_t CentisecondsSince(int32_t start, int32_t now);
 
-// Waits until more than n hundredths have passed, polling the clock; answers the last reading.
-// n of 0 or less answers the clock at once.
+// Waits until more than n hundredths have passed, asleep in the idle call; answers the clock's
+// reading at the end. n of 0 or less answers the clock at once.
 int32_t WaitCentiseconds(int32_t n);
 
 // Waits ms milliseconds of the monotonic clock.
