@@ -310,7 +310,17 @@ inline CrowdFigures RunCrowd(const std::vector<fs::path>& node_dirs, double seco
                                           Clock::now() + std::chrono::seconds(30), false, NoTick);
   if (!all_back) {
     figures.all_ended_well = false;
-    figures.trouble = "a caller's line closed or a door stopped answering";
+    figures.trouble = "a caller's line closed or a door stopped answering:";
+    for (size_t i = 0; i < doors.size(); ++i) {
+      const int code = doors[i]->WaitExit(0);
+      if (code >= 0)
+        figures.trouble +=
+            " node " + std::to_string(i + 1) + " ended with " + std::to_string(code) + ";";
+      if (expected[i] != nullptr) {
+        figures.trouble += " node " + std::to_string(i + 1) + " still waits for \"" +
+                           std::string(*expected[i]) + "\";";
+      }
+    }
     return figures;
   }
   // Q, and a key for the MORE prompt that ends every choice.
