@@ -35,12 +35,13 @@ inline std::string ReadFile(const fs::path& path) {
 }
 
 // A game of the given traders and planets whose nodes 1..nodes are remote callers on COM1, each
-// with an hour left; the player of node 1 can pay the fee for a new name. Removed afterwards.
+// with an hour left, node n playing trader n; the player of node 1 can pay the fee for a new
+// name. Made in a new directory under parent, removed afterwards.
 class Game {
  public:
-  Game(int traders, int planets, int nodes = 1) {
-    char pattern[] = "/tmp/docklog-bench-XXXXXX";
-    root_ = mkdtemp(pattern);
+  Game(int traders, int planets, int nodes = 1, const fs::path& parent = "/tmp") {
+    std::string pattern = (parent / "docklog-bench-XXXXXX").string();
+    root_ = mkdtemp(pattern.data());
     path_ = root_ / "game";
     const std::string command = std::string(BENCH_BUILD_DIR) + "/mkgame " + path_.string() +
                                 " --traders " + std::to_string(traders) + " --planets " +

@@ -26,9 +26,11 @@ struct DriverState {
   bool slave_ack = false;
 };
 
+// Constant-initialised: every register access of the driver reaches it, without a guard.
+constinit DriverState driver_state;
+
 DriverState& State() {
-  static DriverState state;
-  return state;
+  return driver_state;
 }
 
 bool Valid(int port) {

@@ -12,6 +12,7 @@
 #include "platform/idle.h"
 #include "platform/keyboard.h"
 #include "platform/machine.h"
+#include "util/clock_time.h"
 
 namespace dl {
 
@@ -70,11 +71,6 @@ uint8_t ReadLocalKey() {
 
 void CheckCarrier() {
   if (!Session().Local && !CarrierPresent()) EndForCarrierLoss();
-}
-
-void WaitMs(uint64_t ms) {
-  const uint64_t start = pc::clock().MonotonicMs();
-  while (pc::clock().MonotonicMs() - start < ms) pc::idle().Pause();
 }
 
 }  // namespace
@@ -164,7 +160,7 @@ uint8_t GetKey() {
     }
     const uint8_t key = WaitRawKey();
     if (key == kCtrlN) continue;
-    WaitMs(kSequenceWaitMs);
+    WaitMilliseconds(kSequenceWaitMs);
     if (key != kKeyEsc || !KeyWaiting()) return key;
     const uint8_t second = WaitRawKey();
     if (second != '[') {

@@ -4,7 +4,9 @@
 
 #include "gamedata/file_helpers.h"
 #include "gamedata/messages.h"
+#include "platform/clock.h"
 #include "platform/halt.h"
+#include "platform/machine.h"
 #include "util/clock_time.h"
 #include "util/colour_text.h"
 #include "util/numbers.h"
@@ -14,7 +16,10 @@ namespace dl {
 
 namespace {
 
-int32_t guard_start_cs = 0;
+// When the guard's clock started, in monotonic milliseconds: a change of the time of day does
+// not cut the guard's wait short or make it last for ever.
+uint64_t guard_start_ms = 0;
+constexpr uint64_t kMsPerHundredth = 10;
 
 struct ErrorText {
   uint16_t code;
@@ -109,11 +114,12 @@ void ForgetSysopReportsForTests() {
 
 bool WriteErrorLog(int32_t limit_cs, int32_t code, std::string_view file_name) {
   if (limit_cs == 0) {
-    guard_start_cs = ClockCentiseconds();
+    guard_start_ms = pc::clock().MonotonicMs();
     return false;
   }
   if (code == 0) return true;
-  if (CentisecondsSince(guard_start_cs, ClockCentiseconds()) <= limit_cs) return false;
+  const uint64_t passed_cs = (pc::clock().MonotonicMs() - guard_start_ms) / kMsPerHundredth;
+  if (limit_cs > 0 && passed_cs <= static_cast<uint64_t>(limit_cs)) return false;
   const std::string message = ErrorLogMessage(code, file_name);
   ShowCallerLine("");
   ShowCallerLine(message);

@@ -97,6 +97,14 @@ class Dos {
     target.clear();
     return dos_error::kInvalidFunction;
   }
+  // After an open, rename or delete answered 5 (access denied): whether another node's open
+  // that refused it still holds the file, so that a retry tries again as soon as it has let
+  // go. One look, no wait; false where it cannot tell.
+  virtual bool RefusalStands() { return false; }
+  // The longest wait between two such looks: each is a lock call, a round trip to the servers
+  // on a network filesystem.
+  virtual uint32_t LongestReleaseLookMs() { return 100; }
+
   // 5Bh: creates a file only when it is not there yet; 80 when it is.
   virtual uint16_t CreateNew(std::string_view path, uint8_t attributes, DosHandle& handle) {
     uint8_t existing = 0;

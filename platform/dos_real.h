@@ -63,6 +63,8 @@ class RealDos final : public Dos {
   std::string ProgramPath() override;
   uint16_t ProvideProgram(std::string_view path, std::string& linux_path,
                           std::string& target) override;
+  bool RefusalStands() override { return pc::RefusalStands(); }
+  uint32_t LongestReleaseLookMs() override { return pc::LongestReleaseLookMs(); }
 
   // Where a DOS path lands on the Linux disk (for tests and messages); 0, 2 or 3.
   uint16_t LinuxPath(std::string_view dos_path, std::string& linux_path);
@@ -82,9 +84,18 @@ class RealDos final : public Dos {
     int drive = 0;
     std::string linux_path;
     bool exists = false;
+    // What the look-up learnt of the file itself, when it found the name as written and it is
+    // no symbolic link: an open needs no second look at it.
+    bool known = false;
+    uint32_t mode = 0;
+    uint64_t device = 0;
+    uint64_t inode = 0;
   };
 
   uint16_t Resolve(std::string_view path, Resolved& out);
+  uint16_t ResolveOnce(std::string_view path, Resolved& out);
+  // The Linux current directory, asked of the kernel only after it may have changed.
+  const std::string& CurrentLinuxDir();
   std::vector<std::string> DirOfDrive(int drive, std::string& root);
   OpenFile* FileOf(DosHandle handle);
   uint16_t FreeHandle(DosHandle& handle) const;
@@ -113,6 +124,9 @@ class RealDos final : public Dos {
   uint8_t current_drive_ = kDriveC;
   uint32_t write_guard_wait_ms_ = kWriteGuardWaitMs;
   std::array<std::vector<std::string>, kDriveCount> dirs_;  // of the drives not current
+  // The Linux current directory as last asked; empty until asked again. Only our own chdir
+  // changes it; a look-up that fails with it asks again, in case the directory moved.
+  std::string cwd_;
   std::array<OpenFile, kHandleTableSize> files_;
 };
 

@@ -108,9 +108,15 @@ bool RealDos::StillNamed(DosHandle handle, std::string_view path) {
   Resolved resolved;
   if (file == nullptr || Resolve(path, resolved) != kOk || !resolved.exists) return false;
   struct stat named {};
+  if (resolved.known) {
+    named.st_dev = static_cast<dev_t>(resolved.device);
+    named.st_ino = static_cast<ino_t>(resolved.inode);
+  } else if (::stat(resolved.linux_path.c_str(), &named) != 0) {
+    return false;
+  }
   struct stat held {};
-  return ::stat(resolved.linux_path.c_str(), &named) == 0 && ::fstat(file->fd, &held) == 0 &&
-         named.st_dev == held.st_dev && named.st_ino == held.st_ino;
+  return ::fstat(file->fd, &held) == 0 && named.st_dev == held.st_dev &&
+         named.st_ino == held.st_ino;
 }
 
 uint16_t RealDos::OpenOnce(std::string_view path, uint8_t mode, DosHandle& handle) {
@@ -125,7 +131,9 @@ uint16_t RealDos::OpenOnce(std::string_view path, uint8_t mode, DosHandle& handl
   if (const uint16_t r = Resolve(path, resolved); r != kOk) return r;
   if (!resolved.exists) return kFileNotFound;
   struct stat st {};
-  if (::stat(resolved.linux_path.c_str(), &st) != 0) {
+  if (resolved.known) {
+    st.st_mode = static_cast<mode_t>(resolved.mode);
+  } else if (::stat(resolved.linux_path.c_str(), &st) != 0) {
     NoteFileRefusal("open", resolved.linux_path, AccessWords(access), errno);
     return FromErrno(errno);
   }

@@ -44,7 +44,7 @@ bool Under(const std::string& root, const std::string& path, std::vector<std::st
   return true;
 }
 
-std::string CurrentLinuxDir() {
+std::string AskCurrentDir() {
   std::error_code error;
   std::string dir = std::filesystem::current_path(error).string();
   return error ? std::string("/") : dir;
@@ -65,7 +65,7 @@ std::string StartedDir() {
   std::filesystem::path started;
   if (first.find('/') != std::string::npos) {
     started = std::filesystem::path(first);
-    if (started.is_relative()) started = std::filesystem::path(CurrentLinuxDir()) / started;
+    if (started.is_relative()) started = std::filesystem::path(AskCurrentDir()) / started;
   } else {
     started = ExecutablePath();
   }
@@ -102,11 +102,16 @@ RealDos::RealDos(std::string program_name, DosDriveMap drives)
   current_drive_ = static_cast<uint8_t>(drive >= 0 ? drive : kDriveC);
 }
 
+const std::string& RealDos::CurrentLinuxDir() {
+  if (cwd_.empty()) cwd_ = AskCurrentDir();
+  return cwd_;
+}
+
 std::vector<std::string> RealDos::DirOfDrive(int drive, std::string& root) {
   root = drives_.Root(drive);
   if (drive != current_drive_) return dirs_[drive];
   std::vector<std::string> names;
-  const std::string cwd = CurrentLinuxDir();
+  const std::string& cwd = CurrentLinuxDir();
   if (Under(root, cwd, names)) return names;
   // The current directory lies outside the drive: relative names start from it anyway.
   root = cwd;
@@ -114,6 +119,16 @@ std::vector<std::string> RealDos::DirOfDrive(int drive, std::string& root) {
 }
 
 uint16_t RealDos::Resolve(std::string_view path, Resolved& out) {
+  const bool cwd_known = !cwd_.empty();
+  const uint16_t result = ResolveOnce(path, out);
+  if (!cwd_known || (result == kOk && out.exists)) return result;
+  // A name that is not there may be there from where the current directory now is.
+  cwd_.clear();
+  return ResolveOnce(path, out);
+}
+
+uint16_t RealDos::ResolveOnce(std::string_view path, Resolved& out) {
+  out = Resolved{};
   const DosPathParts parts = SplitDosPath(path);
   const int drive = parts.drive < 0 ? current_drive_ : parts.drive;
   if (!drives_.HasDrive(static_cast<uint8_t>(drive))) return kPathNotFound;
@@ -135,7 +150,13 @@ uint16_t RealDos::Resolve(std::string_view path, Resolved& out) {
       names.pop_back();
       continue;
     }
-    const std::string found = FindEntry(JoinLinux(root, names), name);
+    // The name as written is the usual case, and its lstat tells the rest: a directory on
+    // the way needs no second look, nor the file at the end (unless it is a link).
+    const std::string dir = JoinLinux(root, names);
+    struct stat st {};
+    std::string found(name);
+    bool as_written = ::lstat(JoinLinux(dir, {found}).c_str(), &st) == 0 && !S_ISLNK(st.st_mode);
+    if (!as_written) found = FindEntry(dir, name);
     if (found.empty()) {
       if (!last) return kPathNotFound;
       names.push_back(UpperAscii(name));
@@ -143,11 +164,16 @@ uint16_t RealDos::Resolve(std::string_view path, Resolved& out) {
       break;
     }
     names.push_back(found);
-    if (!last) {
-      struct stat st {};
+    if (!last && !(as_written && S_ISDIR(st.st_mode))) {
       if (::stat(JoinLinux(root, names).c_str(), &st) != 0 || !S_ISDIR(st.st_mode)) {
         return kPathNotFound;
       }
+    }
+    if (last && as_written) {
+      out.known = true;
+      out.mode = st.st_mode;
+      out.device = st.st_dev;
+      out.inode = st.st_ino;
     }
   }
   out.linux_path = JoinLinux(root, names);
@@ -238,6 +264,7 @@ uint16_t RealDos::ChangeDir(std::string_view path) {
     return kPathNotFound;
   }
   if (resolved.drive == current_drive_) {
+    cwd_.clear();
     return ::chdir(resolved.linux_path.c_str()) == 0 ? kOk : kPathNotFound;
   }
   std::vector<std::string> names;
@@ -264,6 +291,7 @@ uint16_t RealDos::SetCurrentDrive(uint8_t drive) {
   std::string root;
   std::vector<std::string> here = DirOfDrive(current_drive_, root);
   const std::string there = JoinLinux(drives_.Root(drive), dirs_[drive]);
+  cwd_.clear();
   if (::chdir(there.c_str()) != 0) {
     dirs_[drive].clear();
     if (::chdir(drives_.Root(drive).c_str()) != 0) return kInvalidDrive;

@@ -36,6 +36,8 @@ struct ShareClass {
   bool Writes() const { return access != ShareAccess::kRead; }
 };
 constexpr int kShareClasses = 15;
+// The byte whose write lock is a file's gate, taken for the moment of an open's check.
+constexpr int64_t kSharingGateByte = (int64_t{1} << 32) + 33;
 ShareClass ShareClassAt(int index);
 
 // Whether a second open may join one that is held. `read_only` is the file's read-only
@@ -43,7 +45,9 @@ ShareClass ShareClassAt(int index);
 bool SharingAllows(ShareClass held, ShareClass wanted, bool read_only);
 
 // Checks `wanted` against every open of the file under the gate and, when it may join,
-// records it on `fd` (which must be open for reading). Answers 0 or 5.
+// records it on `fd` (which must be open for reading). Answers 0 or 5: 5 as well when another
+// open kept the gate for a second, which only one that stopped half way does. A termination
+// signal during the wait for the gate ends the program there, through Halt.
 uint16_t JoinSharing(int fd, ShareClass wanted, bool read_only);
 
 // True when an open is recorded on the file through a descriptor other than `fd`.
@@ -53,6 +57,14 @@ bool OpensRecorded(int fd);
 // recorded on the file; answers 5 when one is, else the action's answer. Holding the gate keeps
 // an open that is half done from joining a file just as it loses its name.
 uint16_t UnlessOpen(int fd, const std::function<uint16_t()>& action);
+
+// Whether what refused this process's last JoinSharing or UnlessOpen with 5 (an open recorded
+// on the file, or its gate) is still there: one look, no wait. False when that call was not
+// refused, so a retry that cannot tell tries again.
+bool RefusalStands();
+// The longest a retry waits between two looks at RefusalStands: on a network filesystem each
+// look is a round trip to its servers, on a local disk next to nothing.
+uint32_t LongestReleaseLookMs();
 
 // Keeps compatibility-mode writers of one file apart: an open takes an exclusive lock that it
 // keeps until it is closed, so another appender's text lands before or after its own, never

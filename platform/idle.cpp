@@ -23,9 +23,15 @@ void RealIdle::BeforeWait() {
 
 bool RealIdle::Block(int timeout_ms) {
   std::vector<pollfd> fds;
-  fds.reserve(wake_fds_.size());
+  fds.reserve(wake_fds_.size() + output_fds_.size());
   for (int fd : wake_fds_) fds.push_back(pollfd{fd, POLLIN, 0});
-  const bool woken = poll(fds.data(), fds.size(), timeout_ms) > 0;
+  // A line that has not taken all it was sent wakes the wait when it can take more.
+  for (int fd : output_fds_) fds.push_back(pollfd{fd, POLLOUT, 0});
+  output_fds_.clear();
+  bool woken = false;
+  if (poll(fds.data(), fds.size(), timeout_ms) > 0) {
+    for (size_t i = 0; i < wake_fds_.size(); ++i) woken = woken || fds[i].revents != 0;
+  }
   CheckTermination();
   // The serial lines are read while the program waits, as the UART would receive them.
   if (SerialBoard* board = TheMachine().serial) board->Poll();
@@ -48,11 +54,15 @@ bool RealIdle::SleepUntil(uint64_t until_ms) {
   if (SerialBoard* board = TheMachine().serial) board->Poll();
   const uint64_t now = clock().MonotonicMs();
   uint64_t end = std::min({until_ms, due_ms_, now + kLongestSleepMs});
+  output_fds_.clear();
   if (SerialBoard* board = TheMachine().serial; board != nullptr && board->OutputWaiting()) {
-    end = std::min(end, now + kOutputWaitingSleepMs);
+    if (!board->OutputWakeFds(output_fds_)) end = std::min(end, now + kOutputWaitingSleepMs);
   }
   due_ms_ = kNeverDue;
-  if (activity_ != activity || end <= now) return true;
+  if (activity_ != activity || end <= now) {
+    output_fds_.clear();
+    return true;
+  }
   ++sleeps_;
   if (Block(static_cast<int>(end - now))) ++input_wakes_;
   return true;

@@ -63,10 +63,12 @@ class RealIdle final : public Idle {
  private:
   // Draws the screen and sends what the program has sent: it is about to wait.
   void BeforeWait();
-  // Blocks on the wake descriptors for up to timeout_ms; true when one of them woke it.
+  // Blocks on the wake descriptors (and the lines that wait to take more output) for up to
+  // timeout_ms; true when input woke it.
   bool Block(int timeout_ms);
 
   std::vector<int> wake_fds_;
+  std::vector<int> output_fds_;  // for the next sleep: lines with bytes their end has not taken
   uint32_t polls_ = 0;
   uint32_t quiet_pauses_ = 0;
   uint64_t pauses_ = 0;
@@ -80,7 +82,8 @@ class RealIdle final : public Idle {
 // The longest sleep: a carrier that shows only on a modem's status lines, and a termination
 // signal that came just before the sleep began, are noticed within this.
 constexpr uint64_t kLongestSleepMs = 1000;
-// A sleep while a caller has not yet taken what was sent comes back this soon to send more.
+// A sleep while a caller has not yet taken what was sent comes back this soon to send more,
+// unless the line tells when it can take more.
 constexpr uint64_t kOutputWaitingSleepMs = 5;
 
 // Quiet pauses of a millisecond before the pauses grow long.

@@ -36,6 +36,9 @@ class LineBackend {
   virtual void Flush() {}
   // Bytes wait that the other end has not taken yet: a wait must come back for them soon.
   virtual bool OutputWaiting() const { return false; }
+  // While bytes wait, a descriptor that becomes writable when the other end can take more, for
+  // the idle wait; -1 when none waits or the line cannot tell (then the wait comes back soon).
+  virtual int OutputWakeFd() const { return -1; }
 
   void WriteByte(uint8_t byte) { Write(&byte, 1); }
 };

@@ -41,6 +41,7 @@ class FdLine : public LineBackend {
   void Drain();
   size_t pending() const { return out_.size() - out_head_; }
   bool OutputWaiting() const override { return !closed_ && pending() > 0; }
+  int OutputWakeFd() const override { return OutputWaiting() ? writer_.fd() : -1; }
   void set_stall_ms(uint32_t ms) { stall_ms_ = ms; }
 
  protected:

@@ -36,6 +36,7 @@ class TelnetLine final : public LineBackend {
   void SetSpeed(uint32_t bps) override { inner_->SetSpeed(bps); }
   void Flush() override { inner_->Flush(); }
   bool OutputWaiting() const override { return inner_->OutputWaiting(); }
+  int OutputWakeFd() const override { return inner_->OutputWakeFd(); }
 
  private:
   enum class State { kData, kCommand, kOption, kSub, kSubCommand, kAfterCr };
@@ -59,6 +60,7 @@ class Utf8Line final : public LineBackend {
   void SetSpeed(uint32_t bps) override { inner_->SetSpeed(bps); }
   void Flush() override { inner_->Flush(); }
   bool OutputWaiting() const override { return inner_->OutputWaiting(); }
+  int OutputWakeFd() const override { return inner_->OutputWakeFd(); }
 
  private:
   std::unique_ptr<LineBackend> inner_;

@@ -2,13 +2,11 @@
 
 namespace pc {
 
-namespace {
+namespace machine_detail {
 Machine installed;
-}  // namespace
+}  // namespace machine_detail
 
-Machine& TheMachine() {
-  return installed;
-}
+using machine_detail::installed;
 
 MachineScope::MachineScope(const Machine& machine) : previous_(installed) {
   installed = machine;

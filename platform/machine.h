@@ -31,8 +31,15 @@ struct Machine {
   Speaker* speaker = nullptr;
 };
 
-// The installed machine. There is always one; its pieces may be missing.
-Machine& TheMachine();
+namespace machine_detail {
+extern Machine installed;
+}  // namespace machine_detail
+
+// The installed machine. There is always one; its pieces may be missing. Inline: every port
+// access of the programs asks for it.
+inline Machine& TheMachine() {
+  return machine_detail::installed;
+}
 
 // Installs a machine for the lifetime of the scope and puts the previous one back after.
 class MachineScope {

@@ -42,6 +42,8 @@ class Pic8259 {
 
   // The highest-priority unmasked request above everything in service, or -1.
   int pending() const;
+  // No unmasked request at all: nothing can be pending (the cheap look before pending()).
+  bool quiet() const { return (irr_ & ~imr_) == 0; }
   // INTA: moves the pending request into service and gives its line.
   int acknowledge();
   uint8_t vector_base() const { return vector_base_; }

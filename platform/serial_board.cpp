@@ -67,7 +67,7 @@ int SerialBoard::AcknowledgeNext() {
 }
 
 void SerialBoard::Deliver() {
-  if (!interrupts_on_ || delivering_) return;
+  if (!interrupts_on_ || delivering_ || master_.quiet()) return;
   delivering_ = true;
   for (;;) {
     const int vector = AcknowledgeNext();
@@ -136,6 +136,7 @@ void SerialBoard::PumpLine(int port, uint64_t now_ms, bool at_idle) {
 }
 
 void SerialBoard::PumpIfDue(bool at_idle) {
+  accesses_since_look_ = 0;
   const uint64_t now = clock_.MonotonicMs();
   if (now == last_pump_ms_ && !at_idle) return;
   last_pump_ms_ = now;
@@ -154,12 +155,12 @@ void SerialBoard::Poll() {
 }
 
 void SerialBoard::TouchUart(int i) {
-  if (in_use_[i]) return;
   in_use_[i] = true;
   lines_.line(i + 1);
   credit_ms_[i] = clock_.MonotonicMs();
   receive_credit_[i] = 0;
   last_pump_ms_ = ~uint64_t{0};
+  accesses_since_look_ = kAccessesPerLook;
 }
 
 // The UART closed its divisor latch: a new speed takes effect on the line.
@@ -174,7 +175,7 @@ void SerialBoard::WaitForInterrupt() {
   const uint64_t before = delivered_;
   Deliver();
   if (delivered_ != before) return;
-  PumpIfDue();
+  if (++accesses_since_look_ >= kAccessesPerLook) PumpIfDue();
   if (delivered_ == before) NotePoll();
 }
 
@@ -185,8 +186,8 @@ uint8_t SerialBoard::inb(uint16_t port) {
   } else if (port == pic_port::kSlaveCommand || port == pic_port::kSlaveMask) {
     value = slave_.read(port & 1);
   } else if (const int i = UartAt(port); i >= 0) {
-    TouchUart(i);
-    PumpIfDue();
+    if (!in_use_[i]) TouchUart(i);
+    if (++accesses_since_look_ >= kAccessesPerLook) PumpIfDue();
     const int offset = port - cards_[i].base;
     value = uarts_[i].read(offset);
     // Status reads are how a program polls its line.
@@ -203,7 +204,7 @@ void SerialBoard::outb(uint16_t port, uint8_t value) {
     slave_.write(port & 1, value);
     UpdateCascade();
   } else if (const int i = UartAt(port); i >= 0) {
-    TouchUart(i);
+    if (!in_use_[i]) TouchUart(i);
     const int offset = port - cards_[i].base;
     uarts_[i].write(offset, value);
   }

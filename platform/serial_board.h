@@ -6,6 +6,7 @@
 
 #include <array>
 #include <cstdint>
+#include <vector>
 
 #include "platform/clock.h"
 #include "platform/pic8259.h"
@@ -61,9 +62,13 @@ class SerialBoard {
   // The idle call: brings line input into the UARTs, at no more than the speed the divisor
   // sets (but at least one byte per call), and delivers what is pending.
   void Poll();
+  // A screen of output is thousands of port accesses: the lines (and the clock that times
+  // them) are looked at on every idle call, but only on every so many accesses between.
+  static constexpr uint32_t kAccessesPerLook = 64;
   // Sends what the lines have gathered of the program's output (done whenever it waits).
   void FlushLines();
   bool OutputWaiting() const { return lines_.OutputWaiting(); }
+  bool OutputWakeFds(std::vector<int>& fds) const { return lines_.OutputWakeFds(fds); }
   // A wait loop's pass: delivers what is pending, and when nothing was, notes an idle poll.
   void WaitForInterrupt();
 
@@ -79,6 +84,7 @@ class SerialBoard {
   int AcknowledgeNext();
   void Deliver();
   void PumpLine(int port, uint64_t now_ms, bool at_idle);
+  // Looks at the lines; between idle calls, once a millisecond at most.
   void PumpIfDue(bool at_idle = false);
   void TouchUart(int i);
   void ApplyLineSpeed(int i, uint16_t divisor);
@@ -95,6 +101,7 @@ class SerialBoard {
   bool delivering_ = false;
   uint64_t delivered_ = 0;
   uint64_t last_pump_ms_ = ~uint64_t{0};
+  uint32_t accesses_since_look_ = 0;  // port accesses since the lines were last looked at
   // Bytes each line may still hand to its UART: they arrive at the programmed line speed.
   std::array<double, kComPorts> receive_credit_{};
   std::array<uint64_t, kComPorts> credit_ms_{};

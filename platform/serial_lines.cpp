@@ -40,4 +40,19 @@ bool SerialLines::OutputWaiting() const {
   return false;
 }
 
+bool SerialLines::OutputWakeFds(std::vector<int>& fds) const {
+  fds.clear();
+  bool all_tell = true;
+  for (const LineBackend* line : lines_) {
+    if (line == nullptr || !line->OutputWaiting()) continue;
+    const int fd = line->OutputWakeFd();
+    if (fd >= 0) {
+      fds.push_back(fd);
+    } else {
+      all_tell = false;
+    }
+  }
+  return all_tell;
+}
+
 }  // namespace pc

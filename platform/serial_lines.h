@@ -6,6 +6,7 @@
 #include <array>
 #include <functional>
 #include <memory>
+#include <vector>
 
 #include "platform/line_backend.h"
 
@@ -34,6 +35,8 @@ class SerialLines {
   void FlushAll();
   // Some open line still holds bytes its other end has not taken.
   bool OutputWaiting() const;
+  // The descriptors that tell when those lines can take more; false when one of them cannot.
+  bool OutputWakeFds(std::vector<int>& fds) const;
 
  private:
   Factory factory_;

@@ -18,15 +18,27 @@ int32_t CentisecondsSince(int32_t start, int32_t now) {
 }
 
 int32_t WaitCentiseconds(int32_t n) {
-  const int32_t start = ClockCentiseconds();
-  int32_t now = start;
-  if (n <= 0) return now;
-  while (CentisecondsSince(start, now) <= n) {
-    // Give the processor back between readings; the fake idle moves the fake clock instead.
-    pc::idle().Pause();
-    now = ClockCentiseconds();
+  if (n <= 0) return ClockCentiseconds();
+  // Counted on the monotonic clock: a change of the time of day neither ends the wait at once
+  // nor makes it last a day.
+  pc::Clock& clock = pc::clock();
+  const uint64_t start = clock.MonotonicMs();
+  const uint64_t wait_ms = static_cast<uint64_t>(n) * 10;
+  while (clock.MonotonicMs() - start <= wait_ms) {
+    // Asleep to the end, woken early by input; an idle that cannot sleep gives the processor
+    // back between readings (the fake one moves the fake clock instead).
+    if (!pc::idle().SleepUntil(start + wait_ms + 1)) pc::idle().Pause();
   }
-  return now;
+  return ClockCentiseconds();
+}
+
+void WaitMilliseconds(uint64_t ms) {
+  pc::Clock& clock = pc::clock();
+  const uint64_t end = clock.MonotonicMs() + ms;
+  // One sleep to the end, unless input wakes it first; an idle that cannot sleep pauses.
+  while (clock.MonotonicMs() < end) {
+    if (!pc::idle().SleepUntil(end)) pc::idle().Pause();
+  }
 }
 
 std::string TimeStamp() {

@@ -4,9 +4,9 @@
 #include <random>
 
 #include "platform/clock.h"
-#include "platform/idle.h"
 #include "platform/machine.h"
 #include "platform/speaker.h"
+#include "util/clock_time.h"
 
 namespace dl {
 
@@ -22,11 +22,6 @@ int32_t Below(int32_t n) {
   return std::uniform_int_distribution<int32_t>(0, n - 1)(Generator());
 }
 
-void WaitMs(uint64_t ms) {
-  const uint64_t start = pc::clock().MonotonicMs();
-  while (pc::clock().MonotonicMs() - start < ms) pc::idle().Pause();
-}
-
 }  // namespace
 
 void ErrorSound() {
@@ -37,7 +32,7 @@ void ErrorSound() {
   for (int32_t i = 0; i <= count; ++i) {
     pc::speaker().Sound(static_cast<uint16_t>(pitch));
     pitch += pitch < target ? step : -step;
-    WaitMs(10);
+    WaitMilliseconds(10);
     pc::speaker().NoSound();
   }
 }

@@ -1,14 +1,18 @@
 #include "gamedata/sharing_retry.h"
 
 #include <gtest/gtest.h>
+#include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <chrono>
+#include <iterator>
 #include <vector>
 
 #include "gamedata/share_mode.h"
 #include "platform/dos_real.h"
+#include "platform/halt.h"
+#include "tests/support/other_node.h"
 #include "tests/support/temp_game_dir.h"
 
 namespace {
@@ -37,19 +41,23 @@ struct RetryCase {
   uint16_t refusal;
   uint64_t refused_ms;
   uint16_t result;
-  int attempts;
+  int attempts;  // 0: at most one after each look at the holder
   uint64_t waited_ms;
 };
 
-TEST(SharingRetry, RetriesTwiceASecondForTenSeconds) {
+// A refusal is tried again soon after the holder lets go (here, with no holder to look at, after
+// each look), within the longest look; the other results of GAME.DAT's loop wait half a second.
+TEST(SharingRetry, TriesAgainSoonAfterARefusalForTenSeconds) {
   constexpr uint64_t kForever = 60000;
+  constexpr uint64_t kLimitMs = 10000;
+  constexpr int kMostAttempts = kLimitMs / dl::kReleaseLongestLookMs + 8;
   const RetryCase cases[] = {
       {"free at once", false, kAccessDenied, 0, kOk, 1, 0},
-      {"held 3 s", false, kAccessDenied, 3000, kOk, 7, 3000},
-      {"held for good", false, kAccessDenied, kForever, kAccessDenied, 20, 10000},
+      {"held 3 s", false, kAccessDenied, 3000, kOk, 0, 3000},
+      {"held for good", false, kAccessDenied, kForever, kAccessDenied, 0, kLimitMs},
       {"not found ends at once", false, kFileNotFound, kForever, kFileNotFound, 1, 0},
-      {"GAME.DAT: not found retried", true, kFileNotFound, kForever, kFileNotFound, 20, 10000},
-      {"GAME.DAT: held 1 s", true, kAccessDenied, 1000, kOk, 3, 1000},
+      {"GAME.DAT: not found retried", true, kFileNotFound, kForever, kFileNotFound, 20, kLimitMs},
+      {"GAME.DAT: held 1 s", true, kAccessDenied, 1000, kOk, 0, 1000},
   };
   for (const char* start : {"noon", "just before midnight"}) {
     for (const RetryCase& c : cases) {
@@ -64,9 +72,56 @@ TEST(SharingRetry, RetriesTwiceASecondForTenSeconds) {
       const dl::SharingOperation operation = [&] { return refuser(); };
       const uint16_t result =
           c.any_error ? dl::SharingRetryAnyError(operation) : dl::SharingRetry(operation);
+      const uint64_t waited = game.clock().MonotonicMs() - before;
       EXPECT_EQ(result, c.result) << c.what << ", " << start;
-      EXPECT_EQ(refuser.attempts, c.attempts) << c.what << ", " << start;
-      EXPECT_EQ(game.clock().MonotonicMs() - before, c.waited_ms) << c.what << ", " << start;
+      if (c.attempts > 0) {
+        EXPECT_EQ(refuser.attempts, c.attempts) << c.what << ", " << start;
+      } else {
+        EXPECT_GT(refuser.attempts, 2) << c.what << ", " << start;
+        EXPECT_LE(refuser.attempts, kMostAttempts) << c.what << ", " << start;
+      }
+      if (c.result == kOk && c.refused_ms > 0) {
+        EXPECT_GE(waited, c.waited_ms) << c.what << ", " << start;
+        EXPECT_LE(waited, c.waited_ms + dl::kReleaseLongestLookMs) << c.what << ", " << start;
+      } else {
+        EXPECT_EQ(waited, c.waited_ms) << c.what << ", " << start;
+      }
+    }
+  }
+}
+
+// The time of day set back or on (an NTP step, a resume from suspend) during the retry is no
+// time gone: a file held for 3 s is still got, and one held for good is waited for 10 s.
+TEST(SharingRetry, AClockSetBackOrOnIsNoTimeOut) {
+  struct Step {
+    const char* what;
+    int hour, minute, second;
+  };
+  const Step steps[] = {
+      {"back an hour", 11, 0, 0},
+      {"back a few seconds", 12, 0, 0},
+      {"on an hour", 13, 0, 0},
+      {"on past midnight", 0, 0, 1},
+  };
+  for (const Step& step : steps) {
+    for (const uint64_t held_ms : {uint64_t{3000}, uint64_t{60000}}) {
+      pc::TempGameDir game;
+      game.clock().Set(12, 0, 4);
+      Refuser refuser{game.clock(), kAccessDenied, held_ms};
+      const uint64_t before = game.clock().MonotonicMs();
+      const uint16_t result = dl::SharingRetry([&] {
+        if (refuser.attempts == 3) game.clock().Set(step.hour, step.minute, step.second);
+        return refuser();
+      });
+      const uint64_t waited = game.clock().MonotonicMs() - before;
+      if (held_ms == 3000) {
+        EXPECT_EQ(result, kOk) << step.what;
+        EXPECT_GE(waited, 3000u) << step.what;
+        EXPECT_LE(waited, 3000u + dl::kReleaseLongestLookMs) << step.what;
+      } else {
+        EXPECT_EQ(result, kAccessDenied) << step.what;
+        EXPECT_EQ(waited, 10000u) << step.what;
+      }
     }
   }
 }
@@ -79,53 +134,142 @@ TEST(SharingRetry, TheWaitPollsTheIdle) {
   EXPECT_EQ(game.idle().pauses() - pauses, 50u);  // 10 ms a pause, across midnight
 }
 
-TEST(SharingRetry, GetsInAsSoonAsAnotherNodeLetsGo) {
-  pc::RealClock clock;
-  pc::RealIdle idle;
-  pc::Machine pieces;
-  pieces.clock = &clock;
-  pieces.idle = &idle;
-  pc::TempGameDir game(pieces);
-  game.WriteFile("TRADER.DAT", std::string(689, 't'));
-  constexpr int kHoldMs = 1500;
-  int ready[2] = {-1, -1};
-  ASSERT_EQ(::pipe(ready), 0);
-  const pid_t child = ::fork();
-  if (child == 0) {
-    pc::RealDos dos("DOCKLOG.EXE");
-    pc::DosHandle handle = pc::kNoHandle;
-    const char answer = dos.Open("TRADER.DAT", 0x12, handle) == kOk ? 'y' : 'n';  // deny all
-    if (::write(ready[1], &answer, 1) != 1) ::_exit(1);
-    ::usleep(kHoldMs * 1000);
-    dos.Close(handle);
-    ::_exit(0);
+// A machine of the real clock and idle over a game directory with TRADER.DAT.
+class RealTimeRetryTest : public ::testing::Test {
+ protected:
+  RealTimeRetryTest() : game_(Pieces()) { game_.WriteFile("TRADER.DAT", std::string(689, 't')); }
+  pc::Machine Pieces() {
+    pc::Machine pieces;
+    pieces.clock = &clock_;
+    pieces.idle = &idle_;
+    return pieces;
   }
-  char answer = 0;
-  ASSERT_EQ(::read(ready[0], &answer, 1), 1);
-  ASSERT_EQ(answer, 'y');
-  const auto start = std::chrono::steady_clock::now();
-  dl::SetShareMode(dl::ReadDenyWrite);
-  pc::DosHandle handle = pc::kNoHandle;
+  uint16_t OpenTraderFile(int& attempts) {
+    dl::SetShareMode(dl::ReadDenyWrite);
+    pc::DosHandle handle = pc::kNoHandle;
+    const uint16_t result = dl::SharingRetry([&] {
+      ++attempts;
+      return dl::OpenWithShareMode("TRADER.DAT", handle);
+    });
+    dl::SetShareMode(dl::ReadWriteCompat);
+    if (result == kOk) game_.dos().Close(handle);
+    return result;
+  }
+  pc::RealClock clock_;
+  pc::RealIdle idle_;
+  pc::TempGameDir game_;
+};
+
+int64_t MsSince(std::chrono::steady_clock::time_point start) {
+  return std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() -
+                                                               start)
+      .count();
+}
+
+// Another process holds TRADER.DAT for 1.5 s, by an open that refuses ours (a saver) or by the
+// gate of a node stopped in the middle of its open; ours gets in soon after it lets go.
+TEST_F(RealTimeRetryTest, GetsInAsSoonAsAnotherNodeLetsGo) {
+  constexpr int kHoldMs = 1500;
+  for (const bool by_gate : {false, true}) {
+    int ready[2] = {-1, -1};
+    ASSERT_EQ(::pipe(ready), 0);
+    const pid_t child = ::fork();
+    if (child == 0) {
+      pc::OtherNode holder;
+      const uint16_t held =
+          by_gate ? holder.HoldGate("TRADER.DAT") : holder.Open("TRADER.DAT", 0x12);  // deny all
+      const char answer = held == kOk ? 'y' : 'n';
+      if (::write(ready[1], &answer, 1) != 1) ::_exit(1);
+      ::usleep(kHoldMs * 1000);
+      holder.CloseAll();
+      ::_exit(0);
+    }
+    char answer = 0;
+    ASSERT_EQ(::read(ready[0], &answer, 1), 1);
+    ASSERT_EQ(answer, 'y');
+    const auto start = std::chrono::steady_clock::now();
+    int attempts = 0;
+    const uint16_t result = OpenTraderFile(attempts);
+    const int64_t waited = MsSince(start);
+    int status = 0;
+    ::waitpid(child, &status, 0);
+    ::close(ready[0]);
+    ::close(ready[1]);
+    EXPECT_EQ(result, kOk) << "by gate " << by_gate;
+    // Refused while held, then in on the attempt after it let go: the holder is looked at
+    // between, not the file opened again, and a look comes within the longest wait between two.
+    EXPECT_GE(waited, kHoldMs - 100) << "by gate " << by_gate;
+    EXPECT_LT(waited, kHoldMs + 2 * static_cast<int>(dl::kReleaseLongestLookMs))
+        << "by gate " << by_gate;
+    EXPECT_EQ(attempts, 2) << "by gate " << by_gate;
+  }
+}
+
+// A gate that a stopped node keeps for good is waited for as long as any holder: ten seconds,
+// then the open's refusal is the caller's.
+TEST(SharingRetry, AGateHeldForGoodIsWaitedForTenSeconds) {
+  pc::TempGameDir game;
+  game.WriteFile("TRADER.DAT", std::string(689, 't'));
+  pc::OtherNode stopped;
+  ASSERT_EQ(stopped.HoldGate("TRADER.DAT"), kOk);
+  const uint64_t before = game.clock().MonotonicMs();
   int attempts = 0;
+  pc::DosHandle handle = pc::kNoHandle;
   const uint16_t result = dl::SharingRetry([&] {
     ++attempts;
-    return dl::OpenWithShareMode("TRADER.DAT", handle);
+    return game.dos().Open("TRADER.DAT", 0x20, handle);
   });
-  const auto waited = std::chrono::duration_cast<std::chrono::milliseconds>(
-                          std::chrono::steady_clock::now() - start)
-                          .count();
-  dl::SetShareMode(dl::ReadWriteCompat);
-  int status = 0;
-  ::waitpid(child, &status, 0);
-  ::close(ready[0]);
-  ::close(ready[1]);
-  EXPECT_EQ(result, kOk);
-  game.dos().Close(handle);
-  // Refused while held, then in on the first attempt after: within one wait of the release.
-  EXPECT_GE(waited, kHoldMs - 100);
-  EXPECT_LT(waited, kHoldMs + 1000);
-  EXPECT_GE(attempts, 3);
-  EXPECT_LE(attempts, 6);
+  EXPECT_EQ(result, kAccessDenied);
+  EXPECT_EQ(game.clock().MonotonicMs() - before, 10000u);
+  EXPECT_EQ(attempts, 1) << "the gate is looked at, not the file opened again";
+}
+
+// A termination signal while an open waits, for the gate or for the retry's next look, ends
+// the program through the exit procedures at once, however long the other node holds on.
+TEST_F(RealTimeRetryTest, ASignalEndsTheWaitThroughTheExitPath) {
+  constexpr int kSignals[] = {SIGHUP,  SIGTERM, SIGINT,  SIGQUIT, SIGUSR1,
+                              SIGUSR2, SIGALRM, SIGXCPU, SIGPIPE, SIGXFSZ};
+  struct sigaction before[std::size(kSignals)] = {};
+  for (size_t i = 0; i < std::size(kSignals); ++i) ::sigaction(kSignals[i], nullptr, &before[i]);
+  pc::InstallTerminationSignals();
+  pc::SetHaltThrowsForTests(true);
+  pc::OtherNode stopped;
+  ASSERT_EQ(stopped.HoldGate("TRADER.DAT"), kOk);
+  // During the gate's wait of a second, and during the retry's looks after it.
+  for (const int signal_after_ms : {300, 1600}) {
+    pc::ClearExitProcsForTests();
+    bool saved = false;
+    pc::AddExitProc([&] {
+      pc::DosHandle handle = pc::kNoHandle;
+      saved = game_.dos().Create("SAVED.DAT", 0, handle) == kOk;
+      game_.dos().Close(handle);
+    });
+    const pid_t me = ::getpid();
+    const pid_t signaller = ::fork();
+    if (signaller == 0) {
+      ::usleep(signal_after_ms * 1000);
+      ::kill(me, SIGTERM);
+      ::_exit(0);
+    }
+    const auto start = std::chrono::steady_clock::now();
+    int code = -1;
+    int attempts = 0;
+    try {
+      OpenTraderFile(attempts);
+    } catch (const pc::Halted& halted) {
+      code = halted.code;
+    }
+    const int64_t waited = MsSince(start);
+    ::waitpid(signaller, nullptr, 0);
+    EXPECT_EQ(code, 0) << signal_after_ms;
+    EXPECT_TRUE(saved) << signal_after_ms;
+    EXPECT_GE(waited, signal_after_ms - 50) << signal_after_ms;
+    EXPECT_LT(waited, signal_after_ms + 500) << signal_after_ms;
+    game_.dos().Delete("SAVED.DAT");
+  }
+  pc::SetHaltThrowsForTests(false);
+  pc::ClearExitProcsForTests();
+  for (size_t i = 0; i < std::size(kSignals); ++i) ::sigaction(kSignals[i], &before[i], nullptr);
 }
 
 }  // namespace

@@ -33,6 +33,28 @@ class DosFilesTest : public ::testing::Test {
   pc::TempGameDir game_;
 };
 
+// The current directory is remembered between look-ups; a directory moved or changed behind
+// the program's back is asked for again when a name is not found from the remembered one.
+TEST_F(DosFilesTest, ADirectoryMovedOrChangedBehindTheProgramIsFollowed) {
+  pc::DosHandle handle = pc::kNoHandle;
+  ASSERT_EQ(OpenRead("SHIP.DAT", handle), kOk);
+  EXPECT_EQ(dos().Close(handle), kOk);
+  const fs::path moved = game_.path() + "-moved";
+  fs::rename(game_.path(), moved);
+  EXPECT_EQ(OpenRead("SHIP.DAT", handle), kOk);
+  EXPECT_EQ(dos().Close(handle), kOk);
+  std::string linux_path;
+  EXPECT_EQ(dos().LinuxPath("SHIP.DAT", linux_path), kOk);
+  EXPECT_EQ(linux_path, (moved / "SHIP.DAT").string());
+  fs::rename(moved, game_.path());
+  fs::current_path(game_.PathOf("MAIL"));
+  EXPECT_EQ(OpenRead("MAIL3.DAT", handle), kOk);
+  EXPECT_EQ(dos().Close(handle), kOk);
+  fs::current_path(game_.path());
+  EXPECT_EQ(OpenRead("SHIP.DAT", handle), kOk);
+  EXPECT_EQ(dos().Close(handle), kOk);
+}
+
 TEST_F(DosFilesTest, NamesResolveInAnyCaseWithEitherSeparator) {
   struct Case {
     std::string dos_path;

@@ -2,7 +2,9 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <filesystem>
+#include <functional>
 #include <string>
 
 #include "platform/dos_real.h"
@@ -86,6 +88,68 @@ TEST_F(DosSharingTest, ClosingOrEndingLetsTheFileGo) {
   game_.dos().Close(handle);
   // The refused create above did not empty the file.
   EXPECT_EQ(game_.ReadFile("TRADER.DAT")->size(), 689u * 3);
+}
+
+// What refused an open, a rename or a delete is looked at again without trying again: it
+// stands while the other node holds the file and not once it has let go.
+TEST_F(DosSharingTest, ARefusalStandsUntilTheHolderLetsGo) {
+  OtherNode other;
+  pc::DosHandle handle = pc::kNoHandle;
+  EXPECT_FALSE(game_.dos().RefusalStands()) << "nothing refused yet";
+  struct Case {
+    const char* what;
+    uint8_t held;
+    std::function<uint16_t()> refused;
+  };
+  const Case cases[] = {
+      {"open beside a saver", 0x11, [&] { return game_.dos().Open("TRADER.DAT", 0x20, handle); }},
+      {"saver beside a reader", 0x20, [&] { return game_.dos().Open("TRADER.DAT", 0x11, handle); }},
+      {"delete of an open file", 0x40, [&] { return game_.dos().Delete("TRADER.DAT"); }},
+      {"rename of an open file", 0x40, [&] { return game_.dos().Rename("TRADER.DAT", "OLD.DAT"); }},
+  };
+  for (const Case& c : cases) {
+    ASSERT_EQ(other.Open("TRADER.DAT", c.held), kOk) << c.what;
+    EXPECT_EQ(c.refused(), kAccessDenied) << c.what;
+    EXPECT_TRUE(game_.dos().RefusalStands()) << c.what;
+    EXPECT_TRUE(game_.dos().RefusalStands()) << c.what << ": a look changes nothing";
+    other.CloseAll();
+    EXPECT_FALSE(game_.dos().RefusalStands()) << c.what;
+  }
+  // Of two holders only the one that refused counts: DenyNone RW may join a DenyNone reader
+  // but not a DenyWr one.
+  OtherNode deny_none_reader;
+  ASSERT_EQ(deny_none_reader.Open("TRADER.DAT", 0x40), kOk);
+  ASSERT_EQ(other.Open("TRADER.DAT", 0x20), kOk);
+  EXPECT_EQ(game_.dos().Open("TRADER.DAT", 0x42, handle), kAccessDenied);
+  EXPECT_TRUE(game_.dos().RefusalStands());
+  other.CloseAll();
+  EXPECT_FALSE(game_.dos().RefusalStands());
+  ASSERT_EQ(game_.dos().Open("TRADER.DAT", 0x20, handle), kOk);
+  EXPECT_FALSE(game_.dos().RefusalStands()) << "the last open was not refused";
+  game_.dos().Close(handle);
+}
+
+// A node stopped half way through an open keeps the file's gate: an open waits for it a
+// second, then is refused like one beside a holder, and gets in once the gate is let go.
+TEST_F(DosSharingTest, AGateHeldByAStoppedNodeRefusesTheOpenAfterASecond) {
+  OtherNode stopped;
+  ASSERT_EQ(stopped.HoldGate("TRADER.DAT"), kOk);
+  for (const uint8_t mode : {uint8_t{0x20}, uint8_t{0x40}, uint8_t{0x11}}) {
+    pc::DosHandle handle = pc::kNoHandle;
+    const auto start = std::chrono::steady_clock::now();
+    EXPECT_EQ(game_.dos().Open("TRADER.DAT", mode, handle), kAccessDenied) << int{mode};
+    const double waited =
+        std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    EXPECT_GE(waited, 0.95) << int{mode};
+    EXPECT_LT(waited, 3.0) << int{mode};
+    EXPECT_TRUE(game_.dos().RefusalStands()) << int{mode};
+  }
+  EXPECT_EQ(game_.dos().Delete("TRADER.DAT"), kAccessDenied);
+  stopped.CloseAll();
+  EXPECT_FALSE(game_.dos().RefusalStands());
+  pc::DosHandle handle = pc::kNoHandle;
+  ASSERT_EQ(game_.dos().Open("TRADER.DAT", 0x11, handle), kOk);
+  game_.dos().Close(handle);
 }
 
 // A writer whose turn does not come opens, as the table says, but neither writes nor cuts the

@@ -2,15 +2,18 @@
 // blocks on the machine's inputs and wakes at once for input, for a due time, and not at all for
 // input a line already holds.
 #include <gtest/gtest.h>
+#include <sys/socket.h>
 #include <unistd.h>
 
 #include <chrono>
 #include <thread>
+#include <vector>
 
 #include "platform/clock.h"
 #include "platform/console_keyboard.h"
 #include "platform/idle.h"
 #include "platform/line_fake.h"
+#include "platform/line_fd.h"
 #include "platform/machine.h"
 #include "platform/serial_board.h"
 
@@ -110,6 +113,36 @@ TEST_F(RealIdleSleep, InputALineHasReadAheadMovesInInsteadOfASleep) {
   SleepAMinute();
   EXPECT_EQ(idle_.sleeps(), 0u);
   EXPECT_TRUE(board.uart(1).receive_ready());
+}
+
+TEST_F(RealIdleSleep, OutputACallerHasNotTakenWakesItWhenTheCallerTakesMore) {
+  int pair[2];
+  ASSERT_EQ(socketpair(AF_UNIX, SOCK_STREAM, 0, pair), 0);
+  FdLine line(pair[1], pair[1], true);
+  SerialLines lines;
+  lines.Attach(1, &line);
+  SerialBoard board(lines, clock_);
+  MachineScope with_board(Machine{.clock = &clock_, .idle = &idle_, .serial = &board});
+  // More than the socket holds: the rest waits in the line.
+  const std::vector<uint8_t> screen(1 << 20, 'x');
+  line.Write(screen.data(), screen.size());
+  line.Flush();
+  ASSERT_TRUE(line.OutputWaiting());
+  std::thread caller([&] {
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    // All the socket holds: a socket tells it can take more once a good part of it is free.
+    char buffer[1 << 16];
+    while (recv(pair[0], buffer, sizeof buffer, MSG_DONTWAIT) > 0) {
+    }
+  });
+  const uint64_t slept = SleepAMinute();
+  caller.join();
+  // One sleep, until the caller read: not a wake every few milliseconds to try again.
+  EXPECT_GE(slept, 90u);
+  EXPECT_LT(slept, kLongestSleepMs);
+  EXPECT_EQ(idle_.sleeps(), 1u);
+  EXPECT_EQ(idle_.input_wakes(), 0u);
+  close(pair[0]);
 }
 
 // Remembers what was announced as due.

@@ -162,6 +162,18 @@ TEST_F(Board, TelnetCommandsCountInTheLineSpeedAndAreNoActivity) {
   EXPECT_GE(passes, static_cast<int>(flood.size() / 10) - 2);
 }
 
+TEST_F(Board, BetweenIdleCallsTheLineIsLookedAtEveryFewPortAccesses) {
+  inb(0x3F8 + uart_reg::kIntEnable);  // the program starts using COM1
+  line_.Feed("x");
+  clock_.AdvanceMs(1);
+  // Reads that are no status poll, so no idle call comes between.
+  for (uint32_t i = 0; i < SerialBoard::kAccessesPerLook && !board_.uart(1).receive_ready(); ++i) {
+    inb(0x3F8 + uart_reg::kIntEnable);
+  }
+  EXPECT_TRUE(board_.uart(1).receive_ready());
+  EXPECT_EQ(idle_.pauses(), 0u);
+}
+
 TEST_F(Board, ProgrammedDivisorSetsTheLineSpeedWhenTheLatchCloses) {
   outb(0x3FB, lcr::kDivisorLatch | 0x03);
   outb(0x3F8, 6);

@@ -1,5 +1,6 @@
 #include "tests/support/other_node.h"
 
+#include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
 #include <sys/wait.h>
@@ -94,6 +95,7 @@ void OtherNode::Serve(int in, int out) {
   RealDos dos("DOCKLOG.EXE");
   dos.set_write_guard_wait_ms(0);  // the node keeps its writers open: nobody waits for a turn
   std::vector<DosHandle> held;
+  std::vector<int> gates;
   char head[3] = {};
   while (ReadAll(in, head, 3) && head[0] != 'Q') {
     std::string path(static_cast<uint8_t>(head[2]), '\0');
@@ -103,9 +105,28 @@ void OtherNode::Serve(int in, int out) {
       DosHandle handle = kNoHandle;
       result = dos.Open(path, static_cast<uint8_t>(head[1]), handle);
       if (result == dos_error::kOk) held.push_back(handle);
+    } else if (head[0] == 'G') {
+      std::string linux_path;
+      struct flock gate {};
+      gate.l_type = F_WRLCK;
+      gate.l_whence = SEEK_SET;
+      gate.l_start = kSharingGateByte;
+      gate.l_len = 1;
+      const int fd = dos.LinuxPath(path, linux_path) == dos_error::kOk
+                         ? ::open(linux_path.c_str(), O_RDWR | O_CLOEXEC)
+                         : -1;
+      result = dos_error::kAccessDenied;
+      if (fd >= 0 && ::fcntl(fd, F_OFD_SETLK, &gate) == 0) {
+        gates.push_back(fd);
+        result = dos_error::kOk;
+      } else if (fd >= 0) {
+        ::close(fd);
+      }
     } else {
       for (DosHandle handle : held) dos.Close(handle);
       held.clear();
+      for (int fd : gates) ::close(fd);
+      gates.clear();
     }
     if (::write(out, &result, sizeof result) != sizeof result) break;
   }

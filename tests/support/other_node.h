@@ -22,7 +22,10 @@ class OtherNode {
   // Opens the file in the node's next slot and keeps it open; answers the DOS result, or FFFFh
   // when the node did not answer within a minute (it is ended then).
   uint16_t Open(const std::string& path, uint8_t mode) { return Ask('O', mode, path); }
-  // Closes everything the node holds.
+  // Takes the file's sharing gate and keeps it, as a node stopped in the middle of an open
+  // would; answers 0, or 5 when the gate could not be taken.
+  uint16_t HoldGate(const std::string& path) { return Ask('G', 0, path); }
+  // Closes everything the node holds, its gates too.
   void CloseAll() { Ask('C', 0, ""); }
   // Ends the node at once with SIGKILL, its files still open, as a machine that dies would.
   void Kill();

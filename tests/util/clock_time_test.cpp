@@ -33,6 +33,20 @@ TEST_F(ClockTimeTest, WaitCrossesMidnight) {
   EXPECT_EQ(idle_.pauses(), 51u);
 }
 
+TEST_F(ClockTimeTest, AnIdleThatSleepsWaitsInOneSleep) {
+  idle_.set_sleeping(true);
+  clock_.Set(23, 59, 59, 80);
+  // More than 50 hundredths: 501 ms, slept in one go.
+  EXPECT_EQ(dl::WaitCentiseconds(50), 30);
+  EXPECT_EQ(clock_.MonotonicMs(), 501u);
+  EXPECT_EQ(idle_.sleeps(), 1u);
+  EXPECT_EQ(idle_.pauses(), 0u);
+  dl::WaitMilliseconds(20);
+  EXPECT_EQ(clock_.MonotonicMs(), 521u);
+  EXPECT_EQ(idle_.sleeps(), 2u);
+  EXPECT_EQ(idle_.pauses(), 0u);
+}
+
 TEST_F(ClockTimeTest, WaitOfNothingAnswersAtOnce) {
   clock_.Set(8, 0, 0, 0);
   EXPECT_EQ(dl::WaitCentiseconds(0), 2880000);
