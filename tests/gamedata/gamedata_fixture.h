@@ -10,6 +10,7 @@
 #include <string_view>
 #include <vector>
 
+#include "gamedata/error_log.h"
 #include "gamedata/messages.h"
 #include "platform/clock.h"
 #include "platform/dos.h"
@@ -73,6 +74,7 @@ class GameDirTest : public ::testing::Test {
     dl::SetMessageWriters([](std::string_view l) { LocalLines().emplace_back(l); },
                           [](std::string_view l) { CallerLines().emplace_back(l); });
     pc::ClearExitProcsForTests();
+    dl::ForgetSysopReportsForTests();
   }
   ~GameDirTest() override { dl::SetMessageWriters(nullptr, nullptr); }
 
