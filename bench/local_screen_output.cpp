@@ -50,8 +50,10 @@ int main() {
     for (int f = 0; f < kFrames; ++f) {
       for (int row = 0; row < c.lines_changed; ++row) {
         for (int col = 0; col < 80; ++col) {
-          screen.Memory()[2 * (row * 80 + col)] = static_cast<uint8_t>('A' + (f + col) % 26);
-          screen.Memory()[2 * (row * 80 + col) + 1] = static_cast<uint8_t>(f % 2 ? 0x1F : 0x4E);
+          screen.Memory()[pc::CellOffset(col + 1, row + 1)] =
+              static_cast<uint8_t>('A' + (f + col) % 26);
+          screen.Memory()[pc::CellOffset(col + 1, row + 1) + 1] =
+              static_cast<uint8_t>(f % 2 ? 0x1F : 0x4E);
         }
       }
       bytes += renderer.Render(screen.Memory(), 1, 1, 0x0D0E, 16).size();

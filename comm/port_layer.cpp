@@ -2,7 +2,6 @@
 
 #include "comm/fossil.h"
 #include "comm/uart_driver.h"
-#include "platform/halt.h"
 
 namespace dl {
 
@@ -18,13 +17,22 @@ PortSettings& Settings() {
   return *SettingsPointer();
 }
 
-bool UsingFossil() {
-  return PortLayer().driver == PortDriver::kFossil;
+SerialDriver& Driver() {
+  return *PortLayer().driver;
 }
+
+uint8_t CurrentPort() {
+  return PortLayer().current_port;
+}
+
 }  // namespace
 
 void UsePortSettings(PortSettings& settings) {
   SettingsPointer() = &settings;
+}
+
+const PortSettings& PortLayerSettings() {
+  return Settings();
 }
 
 PortLayerState& PortLayer() {
@@ -38,88 +46,46 @@ void ResetPortLayerForTests() {
 }
 
 void SelectFossil() {
-  PortLayer().driver = PortDriver::kFossil;
+  PortLayer().driver = &FossilSerialDriver();
 }
 
 void SelectInternal() {
-  PortLayer().driver = PortDriver::kInternal;
+  PortLayer().driver = &UartSerialDriver();
 }
 
 bool OpenPort(uint8_t port) {
   PortLayerState& layer = PortLayer();
   layer.current_port = port;
-  if (UsingFossil()) {
-    if (Settings().FossilPreset) {
-      // The BBS left the FOSSIL set up for this port: nothing is said to it.
-      FossilPortIndex() = static_cast<uint16_t>(port - 1);
-      layer.open_result = true;
-    } else {
-      FossilDeinit();  // the port of the previous open, COM1 before the first
-      FossilPortIndex() = static_cast<uint16_t>(port - 1);
-      layer.open_result = FossilInit();
-    }
-  } else {
-    UartCloseAll();
-    layer.open_result = UartOpen(port, layer.receive_size, layer.send_size);
-  }
+  layer.open_result = Driver().Open(port);
   return layer.open_result;
 }
 
 void SetPortSpeed(int32_t bps) {
-  if (UsingFossil()) {
-    if (!Settings().FossilPreset) FossilSetSpeed(bps);
-  } else {
-    UartSetLine(PortLayer().current_port, bps, 8, 'N', 1);
-  }
+  Driver().SetSpeed(CurrentPort(), bps);
 }
 
 void SendByte(uint8_t byte) {
-  if (UsingFossil()) {
-    FossilSend(byte);
-    return;
-  }
-  const int port = PortLayer().current_port;
-  // Each byte waits for clear-to-send and an empty holding register; a caller who hangs up
-  // meanwhile ends the session.
-  while (UartCtsLow(port) || UartTransmitterBusy(port)) {
-    if (!CarrierPresent()) pc::Halt(0);
-  }
-  UartWrite(port, byte);
+  Driver().Send(CurrentPort(), byte);
 }
 
 uint8_t ReceiveByte() {
-  if (UsingFossil()) {
-    uint8_t byte = 0;
-    FossilReceive(byte);
-    return byte;
-  }
-  return UartRead(PortLayer().current_port);
+  return Driver().Receive(CurrentPort());
 }
 
 bool CarrierPresent() {
-  if (UsingFossil()) return (FossilStatus() & kFossilCarrier) != 0;
-  return UartCarrier(PortLayer().current_port);
+  return Driver().Carrier(CurrentPort());
 }
 
 bool ByteWaiting() {
-  if (UsingFossil()) return (FossilStatus() & kFossilByteWaiting) != 0;
-  return UartHasInput(PortLayer().current_port);
+  return Driver().ByteWaiting(CurrentPort());
 }
 
 void DrainOutput() {
-  if (UsingFossil()) {
-    FossilDrain();
-  } else {
-    UartDrain(PortLayer().current_port);
-  }
+  Driver().Drain(CurrentPort());
 }
 
 void ClosePort(uint8_t port) {
-  if (UsingFossil()) {
-    FossilDeinit();
-  } else {
-    UartClose(port);
-  }
+  Driver().Close(port);
 }
 
 void GetDefaultPorts() {

@@ -7,20 +7,20 @@
 #include <string_view>
 
 #include "comm/port_settings.h"
+#include "comm/serial_driver.h"
 
 namespace dl {
 
 // The settings the layer works with. The door hands over its session record, whose port
 // fields these are; until then the layer has settings of its own, as at load.
 void UsePortSettings(PortSettings& settings);
-
-enum class PortDriver { kFossil, kInternal };
+const PortSettings& PortLayerSettings();
 
 // The layer's module-wide state, as it is when the program loads.
 struct PortLayerState {
-  PortDriver driver = PortDriver::kInternal;
-  uint8_t current_port = 1;      // COM number given to the last OpenPort
-  uint16_t receive_size = 2048;  // internal driver's rings
+  SerialDriver* driver = &UartSerialDriver();  // chosen at session start
+  uint8_t current_port = 1;                    // COM number given to the last OpenPort
+  uint16_t receive_size = 2048;                // internal driver's rings
   uint16_t send_size = 2048;
   bool open_result = false;  // result of the last OpenPort
 };
@@ -35,6 +35,7 @@ struct DefaultPort {
 constexpr std::array<DefaultPort, 4> kDefaultPortTable{
     {{0x3F8, 4}, {0x2F8, 3}, {0x3E8, 4}, {0x2E8, 3}}};
 
+// The driver of the session's port, chosen once at start-up.
 void SelectFossil();
 void SelectInternal();
 bool OpenPort(uint8_t port);

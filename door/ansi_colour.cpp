@@ -6,14 +6,13 @@
 #include "door/output.h"
 #include "door/session_info.h"
 #include "door/text_colour.h"
+#include "platform/ascii.h"
 #include "platform/machine.h"
 #include "platform/text_screen.h"
 
 namespace dl {
 
 namespace {
-
-constexpr char kEsc = 27;
 
 // ANSI colour parameters in the PC's colour order (PC blue is ANSI 4, PC red ANSI 1, ...).
 constexpr int kAnsiForeground[8] = {30, 34, 32, 36, 31, 35, 33, 37};
@@ -33,7 +32,7 @@ bool SendsColour() {
 }
 
 void SendSequence(const std::string& parameters, char final) {
-  SendRemote(std::string(1, kEsc) + "[" + parameters + final);
+  SendRemote(std::string(1, static_cast<char>(pc::ascii::kEscape)) + "[" + parameters + final);
 }
 
 // The parameters that take the caller's terminal from the colour in range `from` to colour c.

@@ -1,15 +1,11 @@
 #include "door/ansi_parser.h"
 
+#include "platform/ascii.h"
 #include "util/colour_codes.h"
 
 namespace dl {
 
 namespace {
-
-constexpr char kFormFeed = 12;
-constexpr char kTab = 9;
-constexpr char kEsc = 27;
-constexpr char kCarriageReturn = 13;
 
 bool IsDigit(std::string_view s, size_t i) {
   return i < s.size() && s[i] >= '0' && s[i] <= '9';
@@ -133,11 +129,11 @@ void AnsiParser::Abandon(AnsiExecutor& executor) {
 void AnsiParser::Feed(std::string_view text, bool local_colour_codes, AnsiExecutor& executor) {
   for (size_t i = 0; i < text.size(); ++i) {
     const char c = text[i];
-    if (c == kFormFeed) {
+    if (c == pc::ascii::kFormFeed) {
       executor.ClearWindow();
-    } else if (c == kTab) {
+    } else if (c == pc::ascii::kTab) {
       executor.Tab();
-    } else if (c == kEsc) {
+    } else if (c == pc::ascii::kEscape) {
       in_sequence_ = true;
       just_after_esc_ = true;
     } else if (local_colour_codes && c == kCodeMark) {
@@ -183,12 +179,12 @@ void AnsiParser::SequenceChar(char c, AnsiExecutor& executor) {
   if (just_after_esc_ && c != '[') {
     // Not a sequence after all: the ESC shows, this character is lost.
     Abandon(executor);
-    executor.WriteChar(static_cast<uint8_t>(kEsc));
+    executor.WriteChar(pc::ascii::kEscape);
     return;
   }
   just_after_esc_ = false;
   Append(collected_, c);
-  if (c == kCarriageReturn) {
+  if (c == pc::ascii::kCarriageReturn) {
     in_sequence_ = false;
     collected_ = Text();
   } else if (IsFinal(c)) {

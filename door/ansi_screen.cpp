@@ -1,6 +1,7 @@
 #include "door/ansi_screen.h"
 
 #include "door/text_colour.h"
+#include "platform/ascii.h"
 #include "platform/machine.h"
 #include "platform/text_screen.h"
 
@@ -8,8 +9,6 @@ namespace dl {
 
 namespace {
 
-constexpr char kCarriageReturn = 13;
-constexpr char kLineFeed = 10;
 constexpr int kTabWidth = 8;
 
 // The PC colour of each ANSI colour index, plain and bright.
@@ -39,8 +38,8 @@ void ScreenAnsiExecutor::ClearWindow() {
 }
 
 void ScreenAnsiExecutor::LineEnd() {
-  pc::screen().WriteChar(kCarriageReturn);
-  pc::screen().WriteChar(kLineFeed);
+  pc::screen().WriteChar(pc::ascii::kCarriageReturn);
+  pc::screen().WriteChar(pc::ascii::kLineFeed);
 }
 
 // A move by a count of rows or columns, made only when the target is on the screen; GotoXY

@@ -18,9 +18,7 @@ namespace dl {
 
 namespace {
 
-constexpr int kInactivityLimit = 3;  // changes of the clock's minute in one wait
-constexpr uint8_t kCtrlN = 14;
-constexpr uint8_t kDel = 127;             // what VT-family terminals send for their Backspace key
+constexpr int kInactivityLimit = 3;       // changes of the clock's minute in one wait
 constexpr uint64_t kSequenceWaitMs = 20;  // lets the rest of an escape sequence arrive
 
 // A local extended key: the cursor and editing keys get the caller's codes, the rest stay
@@ -83,17 +81,17 @@ InputState& DoorInput() {
 uint8_t AcceptKey(uint8_t key) {
   switch (key) {
     case 0:
-    case 4:
-    case 5:
-    case 8:
-    case 13:
-    case 14:
-    case 19:
-    case 20:
-    case 24:
+    case kKeyRight:
+    case kKeyUp:
+    case kKeyBackspace:
+    case kKeyEnter:
+    case pc::ascii::kCtrlN:
+    case kKeyLeft:
+    case kKeyInsert:
+    case kKeyDown:
       return key;
     default:
-      return key >= 27 && key <= 138 ? key : kKeyRefused;
+      return key >= kKeyEsc && key <= kKeyPageDown ? key : kKeyRefused;
   }
 }
 
@@ -131,7 +129,7 @@ uint8_t WaitRawKey() {
     } else if (!Session().Local && RemoteKey(key)) {
       input.LastKeyRemote = true;
       // Today's telnet and ssh clients send DEL for Backspace; ANSI-BBS terminals send BS.
-      if (key == kDel) key = kKeyBackspace;
+      if (key == pc::ascii::kDelete) key = kKeyBackspace;
     }
     key = AcceptKey(key);
     if (key != 0) {
@@ -159,7 +157,7 @@ uint8_t GetKey() {
       return key;
     }
     const uint8_t key = WaitRawKey();
-    if (key == kCtrlN) continue;
+    if (key == pc::ascii::kCtrlN) continue;
     WaitMilliseconds(kSequenceWaitMs);
     if (key != kKeyEsc || !KeyWaiting()) return key;
     const uint8_t second = WaitRawKey();

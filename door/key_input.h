@@ -4,24 +4,25 @@
 
 #include <cstdint>
 
+#include "platform/ascii.h"
 #include "util/counted_string.h"
 
 namespace dl {
 
 // Key codes of the cursor and editing keys, the same from the caller and the local keyboard.
-constexpr uint8_t kKeyUp = 5;
-constexpr uint8_t kKeyDown = 24;
-constexpr uint8_t kKeyRight = 4;
-constexpr uint8_t kKeyLeft = 19;
-constexpr uint8_t kKeyInsert = 20;
+constexpr uint8_t kKeyUp = pc::ascii::kCtrlE;
+constexpr uint8_t kKeyDown = pc::ascii::kCtrlX;
+constexpr uint8_t kKeyRight = pc::ascii::kCtrlD;
+constexpr uint8_t kKeyLeft = pc::ascii::kCtrlS;
+constexpr uint8_t kKeyInsert = pc::ascii::kCtrlT;
 constexpr uint8_t kKeyHome = 134;
 constexpr uint8_t kKeyPageUp = 135;
 constexpr uint8_t kKeyDelete = 136;
 constexpr uint8_t kKeyEnd = 137;
 constexpr uint8_t kKeyPageDown = 138;
-constexpr uint8_t kKeyBackspace = 8;
-constexpr uint8_t kKeyEnter = 13;
-constexpr uint8_t kKeyEsc = 27;
+constexpr uint8_t kKeyBackspace = pc::ascii::kBackspace;
+constexpr uint8_t kKeyEnter = pc::ascii::kCarriageReturn;
+constexpr uint8_t kKeyEsc = pc::ascii::kEscape;
 constexpr uint8_t kKeyRefused = '.';  // what a key outside the accepted set becomes
 
 struct InputState {

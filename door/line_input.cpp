@@ -2,12 +2,12 @@
 
 #include "door/key_input.h"
 #include "door/output.h"
+#include "platform/ascii.h"
 
 namespace dl {
 
 namespace {
 
-constexpr uint8_t kTab = 9;
 constexpr char kSeparator = ';';
 
 char UpperChar(uint8_t c) {
@@ -29,7 +29,7 @@ uint8_t GetChoice(std::string_view choices) {
 
 uint8_t GetLineKey() {
   const uint8_t key = GetKey();
-  if (key == 0 || key == kKeyBackspace || key == kTab || key == kKeyEnter) return key;
+  if (key == 0 || key == kKeyBackspace || key == pc::ascii::kTab || key == kKeyEnter) return key;
   return key >= 32 && key <= 126 ? key : kKeyRefused;
 }
 

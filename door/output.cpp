@@ -8,6 +8,7 @@
 #include "door/local_ansi.h"
 #include "door/more_prompt.h"
 #include "door/session_info.h"
+#include "platform/ascii.h"
 #include "platform/machine.h"
 #include "platform/text_screen.h"
 #include "util/clock_time.h"
@@ -18,7 +19,6 @@ namespace dl {
 
 namespace {
 
-constexpr char kBackspace = 8;
 constexpr std::string_view kLineEnd = "\r\n";
 // ED 2 then CUP: terminals of the VT family clear without moving the cursor, so the home is
 // sent as well (ANSI-BBS terminals home on the clear already).
@@ -143,7 +143,7 @@ void AutoMorePrompt() {
   Print(kAutoPrompt);
   GetKey();
   // The caller's prompt stays until later output covers it; the local one is wiped.
-  const std::string back(kAutoPromptWidth, kBackspace);
+  const std::string back(kAutoPromptWidth, static_cast<char>(pc::ascii::kBackspace));
   WriteRaw(back);
   WriteLocal(std::string(kAutoPromptWidth, ' ') + back);
   SetColour(fore);

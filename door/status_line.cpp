@@ -30,7 +30,7 @@ void PutText(int col, int row, std::string_view text) {
   const uint8_t attr = screen.TextAttr();
   for (char c : text) {
     if (col >= 1 && col <= pc::kScreenColumns) {
-      const int offset = 2 * ((row - 1) * pc::kScreenColumns + (col - 1));
+      const int offset = pc::CellOffset(col, row);
       memory[offset] = static_cast<uint8_t>(c);
       memory[offset + 1] = attr;
     }

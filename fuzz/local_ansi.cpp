@@ -13,7 +13,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   pc::Machine machine;
   machine.screen = &screen;
   pc::MachineScope scope(machine);
-  for (int col = 0; col < pc::kScreenColumns; ++col) screen.Memory()[2 * (24 * 80 + col)] = '=';
+  for (int col = 0; col < pc::kScreenColumns; ++col)
+    screen.Memory()[pc::CellOffset(col + 1, 25)] = '=';
   screen.SetWindow(pc::Window{1, 1, 80, 24});
 
   const std::string_view text(reinterpret_cast<const char*>(data), size);

@@ -8,8 +8,6 @@ namespace dl {
 
 // The fee for any one new name.
 constexpr int32_t kNameFee = 1000;
-// Names in the trader record hold this many characters; longer typed names are cut.
-constexpr int kNameLength = 25;
 
 // Runs menu passes until the player chooses Q.
 void MainMenu();

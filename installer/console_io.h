@@ -6,11 +6,13 @@
 #include <string>
 #include <string_view>
 
+#include "platform/ascii.h"
+
 namespace dl {
 
-constexpr char kEnterKey = 13;
-constexpr char kEscKey = 27;
-constexpr char kBackspaceKey = 8;
+constexpr char kEnterKey = pc::ascii::kCarriageReturn;
+constexpr char kEscKey = pc::ascii::kEscape;
+constexpr char kBackspaceKey = pc::ascii::kBackspace;
 
 // Renders the colour-coded text at the cursor on the local screen only.
 void ConsolePrint(std::string_view text);

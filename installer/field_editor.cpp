@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "installer/console_io.h"
+#include "platform/keyboard.h"
 #include "platform/machine.h"
 #include "platform/text_screen.h"
 #include "util/colour_text.h"
@@ -12,16 +13,6 @@
 namespace dl {
 
 namespace {
-
-// Scan codes of the extended keys the editors know.
-constexpr char kHomeScan = 0x47;
-constexpr char kPgUpScan = 0x49;
-constexpr char kLeftScan = 0x4B;
-constexpr char kRightScan = 0x4D;
-constexpr char kEndScan = 0x4F;
-constexpr char kPgDnScan = 0x51;
-constexpr char kInsertScan = 0x52;
-constexpr char kDeleteScan = 0x53;
 
 struct Field {
   int x = 1;  // first column, window-relative like the cursor
@@ -42,7 +33,7 @@ void PaintPlain(const Field& field, std::string_view text) {
   for (int i = 0; i <= std::max<int>(field.w, static_cast<int>(text.size()) - 1); ++i) {
     const int col = window.left + field.x - 1 + i;
     if (col < 1 || col > pc::kScreenColumns) break;
-    const size_t at = static_cast<size_t>(((row - 1) * pc::kScreenColumns + col - 1) * 2);
+    const size_t at = static_cast<size_t>(pc::CellOffset(col, row));
     memory[at] = i < static_cast<int>(text.size()) ? static_cast<uint8_t>(text[i]) : ' ';
     memory[at + 1] = attr;
   }
@@ -61,34 +52,34 @@ enum class Editor { kText, kNumber };
 // Whether the editor acts on the extended key; the number editor knows fewer of them.
 bool Knows(Editor editor, char scan) {
   if (editor == Editor::kText) return true;
-  return scan != kPgUpScan && scan != kEndScan && scan != kPgDnScan;
+  return scan != pc::scan::kPgUp && scan != pc::scan::kEnd && scan != pc::scan::kPgDn;
 }
 
 void ExtendedKey(Editor editor, Field& field, char scan, int c) {
   if (!Knows(editor, scan)) return;
   const int length = static_cast<int>(field.text.size());
   switch (scan) {
-    case kDeleteScan:
+    case pc::scan::kDelete:
       if (c - field.x < length) field.text.erase(static_cast<size_t>(c - field.x), 1);
       Repaint(field);
       CursorTo(field, c);
       break;
-    case kInsertScan:
+    case pc::scan::kInsert:
       InsertMode() = !InsertMode();
       ModeCursorShape();
       break;
-    case kHomeScan:
-    case kPgUpScan:
+    case pc::scan::kHome:
+    case pc::scan::kPgUp:
       CursorTo(field, field.x);
       break;
-    case kEndScan:
-    case kPgDnScan:
+    case pc::scan::kEnd:
+    case pc::scan::kPgDn:
       CursorTo(field, field.x + length);
       break;
-    case kLeftScan:
+    case pc::scan::kLeft:
       if (c > field.x) CursorTo(field, c - 1);
       break;
-    case kRightScan:
+    case pc::scan::kRight:
       if (c - field.x < length) CursorTo(field, c + 1);
       break;
     default:

@@ -11,6 +11,7 @@
 #include "gamedata/trader_file.h"
 #include "mail/mail_append.h"
 #include "mail/mail_files.h"
+#include "platform/ascii.h"
 #include "platform/dos.h"
 #include "platform/machine.h"
 #include "platform/text_screen.h"
@@ -29,8 +30,7 @@ constexpr std::string_view kTypedLinePrefix = "  `9";
 // (a lone ESC, the codes that cursor keys become) would reach the recipient as a command.
 bool ObeyedByTerminals(uint8_t key) {
   constexpr uint8_t kFirstShown = 32;
-  constexpr uint8_t kDelete = 127;
-  return key < kFirstShown || key == kDelete;
+  return key < kFirstShown || key == pc::ascii::kDelete;
 }
 
 bool MailDirectoryReady() {

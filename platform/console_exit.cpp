@@ -12,7 +12,7 @@ constexpr uint8_t kNoBreakSpace = 0xFF;  // code page 437's blank at 255
 
 bool BlankRow(const uint8_t* memory, int row, int left, int right) {
   for (int col = left; col <= right; ++col) {
-    const uint8_t ch = memory[((row - 1) * kScreenColumns + (col - 1)) * 2];
+    const uint8_t ch = memory[CellOffset(col, row)];
     if (ch != kNul && ch != kSpace && ch != kNoBreakSpace) return false;
   }
   return true;

@@ -1,17 +1,12 @@
 #include "platform/console_keys.h"
 
+#include "platform/ascii.h"
 #include "platform/console_cp437.h"
 
 namespace pc {
 
 namespace {
 
-constexpr uint8_t kEscByte = 0x1B;
-constexpr uint8_t kDelByte = 0x7F;
-constexpr uint8_t kBackspaceByte = 0x08;
-constexpr uint8_t kTabByte = 0x09;
-constexpr uint8_t kLineFeedByte = 0x0A;
-constexpr uint8_t kEnterByte = 0x0D;
 constexpr uint8_t kScanTab = 0x0F;
 constexpr size_t kMaxSequence = 16;  // longer is noise: dropped
 
@@ -119,8 +114,8 @@ constexpr FinalByte kFinalBytes[] = {
     {'Q', kSs3 | kCsi, {0, FunctionKey(2)}},
     {'R', kSs3 | kCsi, {0, FunctionKey(3)}},
     {'S', kSs3 | kCsi, {0, FunctionKey(4)}},
-    {'M', kSs3, {kEnterByte, scan::kEnter}},  // keypad Enter
-    {'Z', kCsi, {0, kScanTab}},               // Shift+Tab
+    {'M', kSs3, {ascii::kCarriageReturn, scan::kEnter}},  // keypad Enter
+    {'Z', kCsi, {0, kScanTab}},                           // Shift+Tab
 };
 
 // ESC [ n ~: the VT220 editing and function keys; Home and End come in two numberings.
@@ -155,14 +150,14 @@ uint8_t LetterScan(uint8_t b) {
 uint8_t ScanCodeOf(uint8_t ch) {
   // Backspace, Tab and Enter have keys of their own, not those of Ctrl+H, Ctrl+I and Ctrl+M.
   switch (ch) {
-    case kEscByte:
+    case ascii::kEscape:
       return scan::kEsc;
-    case kBackspaceByte:
+    case ascii::kBackspace:
       return scan::kBackspace;
-    case kTabByte:
+    case ascii::kTab:
       return kScanTab;
-    case kEnterByte:
-    case kLineFeedByte:
+    case ascii::kCarriageReturn:
+    case ascii::kLineFeed:
       return scan::kEnter;
     default:
       break;
@@ -188,14 +183,14 @@ void KeyParser::Tick(uint64_t now_ms) {
 void KeyParser::Flush() {
   switch (state_) {
     case State::kEsc:
-      Emit(kEscByte, scan::kEsc);
+      Emit(ascii::kEscape, scan::kEsc);
       break;
     case State::kSs3:
       EmitExtended(LetterScan('o'));
       break;
     case State::kCsi:
       if (params_.empty()) {
-        Emit(kEscByte, scan::kEsc);
+        Emit(ascii::kEscape, scan::kEsc);
         Emit('[', ScanCodeOf('['));
       }
       break;
@@ -209,7 +204,7 @@ void KeyParser::Flush() {
 void KeyParser::Feed(uint8_t byte, uint64_t now_ms) {
   Tick(now_ms);
   // An ESC inside a sequence ends it as if it had timed out and starts a new one.
-  if (byte == kEscByte &&
+  if (byte == ascii::kEscape &&
       (state_ == State::kCsi || state_ == State::kCsiBracket || state_ == State::kSs3)) {
     Flush();
   }
@@ -227,7 +222,7 @@ void KeyParser::Feed(uint8_t byte, uint64_t now_ms) {
         EmitExtended(LetterScan(byte));  // Alt+letter
         state_ = State::kGround;
       } else {
-        Emit(kEscByte, scan::kEsc);
+        Emit(ascii::kEscape, scan::kEsc);
         state_ = State::kGround;
         Ground(byte);
       }
@@ -277,16 +272,16 @@ void KeyParser::Feed(uint8_t byte, uint64_t now_ms) {
       break;
   }
   // The time-out runs from the last step of a sequence (and from every ESC).
-  if (state_ != before || byte == kEscByte) since_ms_ = now_ms;
+  if (state_ != before || byte == ascii::kEscape) since_ms_ = now_ms;
 }
 
 void KeyParser::Ground(uint8_t byte) {
-  if (byte == kEscByte) {
+  if (byte == ascii::kEscape) {
     state_ = State::kEsc;
     return;
   }
-  if (byte == kDelByte || byte == kBackspaceByte) {
-    Emit(kBackspaceByte, scan::kBackspace);
+  if (byte == ascii::kDelete || byte == ascii::kBackspace) {
+    Emit(ascii::kBackspace, scan::kBackspace);
   } else if (byte < 0x80) {
     Emit(byte, ScanCodeOf(byte));
   } else if (byte >= 0xC2 && byte <= 0xF4) {

@@ -75,7 +75,7 @@ std::string ConsoleRenderer::Render(const uint8_t* memory, int cursor_col, int c
   int at_row = 0;
   for (int row = 1 + row_offset_; row <= kScreenRows; ++row) {
     for (int col = 1; col <= kScreenColumns; ++col) {
-      const int offset = ((row - 1) * kScreenColumns + (col - 1)) * 2;
+      const int offset = CellOffset(col, row);
       const uint8_t ch = memory[offset];
       const uint8_t attr = memory[offset + 1];
       if (!whole && last_[offset] == ch && last_[offset + 1] == attr) continue;

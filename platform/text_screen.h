@@ -11,6 +11,11 @@ constexpr int kScreenColumns = 80;
 constexpr int kScreenRows = 25;
 constexpr int kScreenBytes = kScreenColumns * kScreenRows * 2;  // 4000
 
+// Where a cell (column and row from 1) starts in text memory: its character, then its attribute.
+constexpr int CellOffset(int col, int row) {
+  return ((row - 1) * kScreenColumns + (col - 1)) * 2;
+}
+
 // The attribute byte of a cell.
 namespace text_attr {
 constexpr uint8_t kForeground = 0x0F;  // the character's colour
@@ -30,8 +35,7 @@ class TextScreen {
  public:
   virtual ~TextScreen() = default;
 
-  // Text memory: offset 2*(row*80+col) holds the character, the next byte its attribute
-  // (rows and columns from 0 here, as in memory).
+  // Text memory: a cell's character at CellOffset(col, row), its attribute in the next byte.
   virtual uint8_t* Memory() = 0;
   // Segment of the text memory as the BIOS reports it (B800h colour, B000h monochrome).
   virtual uint16_t Segment() = 0;

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 
+#include "platform/ascii.h"
 #include "platform/machine.h"
 #include "platform/speaker.h"
 
@@ -11,10 +12,6 @@ namespace pc {
 
 namespace {
 constexpr uint8_t kBlank = ' ';
-constexpr uint8_t kBell = 7;
-constexpr uint8_t kBackspace = 8;
-constexpr uint8_t kLineFeed = 10;
-constexpr uint8_t kCarriageReturn = 13;
 
 constexpr uint16_t kColourSegment = 0xB800;
 constexpr uint16_t kMonoSegment = 0xB000;
@@ -125,19 +122,19 @@ void MemoryTextScreen::LineFeed() {
 
 void MemoryTextScreen::WriteChar(uint8_t ch) {
   switch (ch) {
-    case kBell:
+    case ascii::kBell:
       if (Speaker* speaker = TheMachine().speaker) {
         speaker->Sound(kBeepHz);
         speaker->NoSound();
       }
       return;
-    case kBackspace:
+    case ascii::kBackspace:
       if (col_ > window_.left) --col_;
       break;
-    case kLineFeed:
+    case ascii::kLineFeed:
       LineFeed();
       break;
-    case kCarriageReturn:
+    case ascii::kCarriageReturn:
       col_ = window_.left;
       break;
     default:

@@ -66,7 +66,7 @@ class MemoryTextScreen final : public TextScreen {
   uint8_t AttrAt(int col, int row) const { return memory_[Offset(col, row) + 1]; }
 
  private:
-  static int Offset(int col, int row) { return ((row - 1) * kScreenColumns + (col - 1)) * 2; }
+  static int Offset(int col, int row) { return CellOffset(col, row); }
   void FillRow(int row, int from_col, int to_col);
   void ScrollUp();
   void LineFeed();

@@ -18,7 +18,7 @@ using Calls = std::vector<std::pair<uint8_t, uint16_t>>;
 class PortLayerTest : public ::testing::Test, public SerialTestMachine {};
 
 TEST_F(PortLayerTest, LoadStateIsTheInternalDriverOnCom1With2048ByteRings) {
-  EXPECT_EQ(PortLayer().driver, PortDriver::kInternal);
+  EXPECT_EQ(PortLayer().driver, &UartSerialDriver());
   EXPECT_EQ(PortLayer().current_port, 1);
   EXPECT_EQ(PortLayer().receive_size, 2048);
   EXPECT_EQ(PortLayer().send_size, 2048);

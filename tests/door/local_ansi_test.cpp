@@ -15,7 +15,7 @@ namespace {
 class LocalAnsiTest : public ::testing::Test {
  protected:
   LocalAnsiTest() : scope_(pc::Machine{.screen = &screen_}) {
-    for (int col = 1; col <= 80; ++col) screen_.Memory()[2 * (24 * 80 + col - 1)] = '=';
+    for (int col = 1; col <= 80; ++col) screen_.Memory()[pc::CellOffset(col, 25)] = '=';
     screen_.SetWindow(pc::Window{1, 1, 80, 24});
     screen_.ClrScr();
     screen_.SetTextAttr(0x07);

@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/ascii.h"
+#include "platform/keyboard.h"
 #include "sysop_fixture.h"
 
 namespace dl {
@@ -15,10 +17,9 @@ namespace {
 using SysopChatTest = SysopTest;
 
 constexpr uint8_t kAltC = 46;
-constexpr uint8_t kEscScan = 1;
 
 uint8_t AttrIn(const std::vector<uint8_t>& memory, int col, int row) {
-  return memory[2 * ((row - 1) * pc::kScreenColumns + (col - 1)) + 1];
+  return memory[pc::CellOffset(col, row) + 1];
 }
 
 TEST_F(SysopChatTest, BothSidesTalkInTheirColoursUntilEsc) {
@@ -28,7 +29,7 @@ TEST_F(SysopChatTest, BothSidesTalkInTheirColoursUntilEsc) {
   script_.Remote("b");
   script_.Local('c');
   script_.Remote("d");
-  script_.Local(27, kEscScan);
+  script_.Local(pc::ascii::kEscape, pc::scan::kEsc);
   script_.Pause(100);
   script_.Local(' ');  // the MORE prompt
   script_.Remote("k");
@@ -76,7 +77,7 @@ TEST_F(SysopChatTest, WordsWrapBeforeTheRightEdge) {
   };
   for (const Case& c : cases) {
     script_.LocalText(c.typed);
-    script_.Local(27, kEscScan);
+    script_.Local(pc::ascii::kEscape, pc::scan::kEsc);
     script_.Pause(100);
     script_.Local(' ');
     SysopChat();
@@ -91,7 +92,7 @@ TEST_F(SysopChatTest, WordsWrapBeforeTheRightEdge) {
 TEST_F(SysopChatTest, TheCallerSeesTheWordMoveToTheNextLine) {
   script_.Alt(kAltC);
   script_.Remote(std::string(60, 'a') + " " + std::string(13, 'b'));
-  script_.Local(27, kEscScan);
+  script_.Local(pc::ascii::kEscape, pc::scan::kEsc);
   script_.Local(' ');
   script_.Remote("k");
   EXPECT_EQ(WaitRawKey(), 'k');

@@ -11,7 +11,7 @@ namespace {
 std::string Row(pc::MemoryTextScreen& screen, int row, int width) {
   std::string text;
   for (int col = 0; col < width; ++col) {
-    text += static_cast<char>(screen.Memory()[2 * (row * pc::kScreenColumns + col)]);
+    text += static_cast<char>(screen.Memory()[pc::CellOffset(col + 1, row + 1)]);
   }
   return text;
 }

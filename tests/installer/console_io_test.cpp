@@ -46,7 +46,7 @@ TEST_F(Console, ChoiceOverYesOrDifferent) {
 }
 
 TEST_F(Console, TheScanCodeOfAnExtendedKeyReadsAsACharacter) {
-  console_.keys.Extended(0x49);  // PgUp: 49h is I
+  console_.keys.Extended(pc::scan::kPgUp);  // 49h, the code of I
   EXPECT_EQ(ConsoleChoice("UIQ"), 'I');
   EXPECT_TRUE(console_.keys.empty());
 }
@@ -63,7 +63,7 @@ TEST_F(Console, MorePromptLeavesNothingAndTheCursorWhereItBegan) {
 }
 
 TEST_F(Console, MorePromptTakesBothHalvesOfAnExtendedKey) {
-  console_.keys.Extended(0x49).Type("q");
+  console_.keys.Extended(pc::scan::kPgUp).Type("q");
   ConsoleMorePrompt();
   EXPECT_EQ(ConsoleChoice("IUQ"), 'Q');
 }

@@ -44,44 +44,58 @@ TEST_F(FieldEditor, TextEditsAsTheKeysSay) {
       {"a first letter replaces the default", "OLD", 10, [](ScriptedKeys& k) { k.Type("N\r"); },
        "N"},
       {"a first cursor key keeps the default", "OLD", 10,
-       [](ScriptedKeys& k) { k.Extended(key::kEnd).Type("X\r"); }, "OLDX"},
-      {"Right then insert", "ABC", 10, [](ScriptedKeys& k) { k.Extended(key::kRight).Type("X\r"); },
-       "AXBC"},
+       [](ScriptedKeys& k) { k.Extended(pc::scan::kEnd).Type("X\r"); }, "OLDX"},
+      {"Right then insert", "ABC", 10,
+       [](ScriptedKeys& k) { k.Extended(pc::scan::kRight).Type("X\r"); }, "AXBC"},
       {"insert into a full field pushes the last character out", "ABCD", 4,
-       [](ScriptedKeys& k) { k.Extended(key::kHome).Type("X\r"); }, "XABC"},
+       [](ScriptedKeys& k) { k.Extended(pc::scan::kHome).Type("X\r"); }, "XABC"},
       {"insert at the end of a full field works on its last character", "ABCD", 4,
-       [](ScriptedKeys& k) { k.Extended(key::kEnd).Type("XY\r"); }, "ABCY"},
+       [](ScriptedKeys& k) { k.Extended(pc::scan::kEnd).Type("XY\r"); }, "ABCY"},
       {"overwrite at the end of a full field keeps replacing the last", "ABCD", 4,
-       [](ScriptedKeys& k) { k.Extended(key::kInsert).Extended(key::kEnd).Type("XYZ\r"); }, "ABCZ"},
+       [](ScriptedKeys& k) {
+         k.Extended(pc::scan::kInsert).Extended(pc::scan::kEnd).Type("XYZ\r");
+       },
+       "ABCZ"},
       {"overwrite in the middle", "ABC", 10,
-       [](ScriptedKeys& k) { k.Extended(key::kInsert).Extended(key::kRight).Type("X\r"); }, "AXC"},
+       [](ScriptedKeys& k) {
+         k.Extended(pc::scan::kInsert).Extended(pc::scan::kRight).Type("X\r");
+       },
+       "AXC"},
       {"overwrite past the end appends", "AB", 10,
-       [](ScriptedKeys& k) { k.Extended(key::kInsert).Extended(key::kEnd).Type("CD\r"); }, "ABCD"},
+       [](ScriptedKeys& k) { k.Extended(pc::scan::kInsert).Extended(pc::scan::kEnd).Type("CD\r"); },
+       "ABCD"},
       {"a default longer than the field is cut", "ABCDEFGH", 4,
        [](ScriptedKeys& k) { k.Type("\r"); }, "ABCD"},
       {"Delete takes the character under the cursor", "ABC", 10,
-       [](ScriptedKeys& k) { k.Extended(key::kHome).Extended(key::kDelete).Type("\r"); }, "BC"},
+       [](ScriptedKeys& k) { k.Extended(pc::scan::kHome).Extended(pc::scan::kDelete).Type("\r"); },
+       "BC"},
       {"Delete at the end takes nothing", "ABC", 10,
-       [](ScriptedKeys& k) { k.Extended(key::kEnd).Extended(key::kDelete).Type("\r"); }, "ABC"},
+       [](ScriptedKeys& k) { k.Extended(pc::scan::kEnd).Extended(pc::scan::kDelete).Type("\r"); },
+       "ABC"},
       {"Backspace takes the character before the cursor", "ABC", 10,
-       [](ScriptedKeys& k) { k.Extended(key::kEnd).Type("\b\r"); }, "AB"},
+       [](ScriptedKeys& k) { k.Extended(pc::scan::kEnd).Type("\b\r"); }, "AB"},
       {"Backspace at the start does nothing", "ABC", 10,
-       [](ScriptedKeys& k) { k.Extended(key::kHome).Type("\b\r"); }, "ABC"},
+       [](ScriptedKeys& k) { k.Extended(pc::scan::kHome).Type("\b\r"); }, "ABC"},
       {"Backspace first empties the field", "ABC", 10, [](ScriptedKeys& k) { k.Type("\bZ\r"); },
        "Z"},
       {"PgDn goes to the end, PgUp to the start", "ABC", 10,
-       [](ScriptedKeys& k) { k.Extended(key::kPgDn).Type("X").Extended(key::kPgUp).Type("Y\r"); },
+       [](ScriptedKeys& k) {
+         k.Extended(pc::scan::kPgDn).Type("X").Extended(pc::scan::kPgUp).Type("Y\r");
+       },
        "YABCX"},
       {"Left stops at the start, Right at the end of the text", "AB", 10,
        [](ScriptedKeys& k) {
-         k.Extended(key::kLeft).Type("1").Extended(key::kRight).Extended(key::kRight);
-         k.Extended(key::kRight).Type("2\r");
+         k.Extended(pc::scan::kLeft)
+             .Type("1")
+             .Extended(pc::scan::kRight)
+             .Extended(pc::scan::kRight);
+         k.Extended(pc::scan::kRight).Type("2\r");
        },
        "1AB2"},
       {"a first character is padded: End then goes to the field's end", "AB", 4,
-       [](ScriptedKeys& k) { k.Type("Q").Extended(key::kEnd).Type("Z\r"); }, "Q  Z"},
+       [](ScriptedKeys& k) { k.Type("Q").Extended(pc::scan::kEnd).Type("Z\r"); }, "Q  Z"},
       {"other extended keys are ignored: the cursor stays at the start", "AB", 10,
-       [](ScriptedKeys& k) { k.Extended(key::kF1).Type("C\r"); }, "CAB"},
+       [](ScriptedKeys& k) { k.Extended(pc::scan::kF1).Type("C\r"); }, "CAB"},
   };
   for (const TextCase& c : cases) {
     InsertMode() = true;
@@ -104,16 +118,17 @@ TEST_F(FieldEditor, NumbersEditAsTheKeysSay) {
       {"Enter keeps the default", 2, 2, [](ScriptedKeys& k) { k.Type("\r"); }, 2},
       {"the field emptied by Backspace gives 0", 2, 2, [](ScriptedKeys& k) { k.Type("\b\r"); }, 0},
       {"Backspace at the end empties it too", 2, 2,
-       [](ScriptedKeys& k) { k.Extended(key::kRight).Type("\b\r"); }, 0},
+       [](ScriptedKeys& k) { k.Extended(pc::scan::kRight).Type("\b\r"); }, 0},
       {"a 7 then a letter gives the default", 2, 2, [](ScriptedKeys& k) { k.Type("7x\r"); }, 2},
       {"a 0 then a 7 gives 7", 2, 2, [](ScriptedKeys& k) { k.Type("07\r"); }, 7},
       {"Esc gives the default", 12, 2, [](ScriptedKeys& k) { k.Type("9\x1b"); }, 12},
       {"End is no key here: the digit goes in front", 12, 2,
-       [](ScriptedKeys& k) { k.Extended(key::kEnd).Type("3\r"); }, 31},
-      {"Right then a digit", 12, 2, [](ScriptedKeys& k) { k.Extended(key::kRight).Type("5\r"); },
-       15},
+       [](ScriptedKeys& k) { k.Extended(pc::scan::kEnd).Type("3\r"); }, 31},
+      {"Right then a digit", 12, 2,
+       [](ScriptedKeys& k) { k.Extended(pc::scan::kRight).Type("5\r"); }, 15},
       {"Home and Delete", 47, 2,
-       [](ScriptedKeys& k) { k.Extended(key::kHome).Extended(key::kDelete).Type("\r"); }, 7},
+       [](ScriptedKeys& k) { k.Extended(pc::scan::kHome).Extended(pc::scan::kDelete).Type("\r"); },
+       7},
       {"digits beyond 32 bits give the default", 5, 12,
        [](ScriptedKeys& k) { k.Type("99999999999\r"); }, 5},
       {"a minus sign is no digit", 5, 4, [](ScriptedKeys& k) { k.Type("-3\r"); }, 5},
@@ -128,7 +143,7 @@ TEST_F(FieldEditor, NumbersEditAsTheKeysSay) {
 
 TEST_F(FieldEditor, TheFieldIsPaintedInItsColoursAndLeftInTheText) {
   console_.screen.SetTextAttr(0x07);
-  console_.keys.Extended(key::kEnd).Type("D\r");
+  console_.keys.Extended(pc::scan::kEnd).Type("D\r");
   EXPECT_EQ(EditField(10, 5, 4, 1, 15, "ABC"), "ABCD");
   // While the edit runs the field is white on blue, the cursor at its start, then at the end.
   const auto& seen = console_.keys.seen();
@@ -167,7 +182,7 @@ TEST_F(FieldEditor, NumberEditorPutsBackTheBackgroundItFound) {
 }
 
 TEST_F(FieldEditor, CursorShapeShowsTheModeAndTheModeIsKept) {
-  console_.keys.Type("a").Extended(key::kInsert).Type("b\r");
+  console_.keys.Type("a").Extended(pc::scan::kInsert).Type("b\r");
   EditField(1, 1, 10, 1, 15, "");
   // Insert mode shows the underline; after Insert the block.
   const auto& seen = console_.keys.seen();
@@ -176,7 +191,7 @@ TEST_F(FieldEditor, CursorShapeShowsTheModeAndTheModeIsKept) {
   EXPECT_EQ(seen[2].shape, kBlock);
   EXPECT_FALSE(InsertMode());
   // The next field starts in overwrite mode.
-  console_.keys.Extended(key::kHome).Type("X\r");
+  console_.keys.Extended(pc::scan::kHome).Type("X\r");
   EXPECT_EQ(EditField(1, 2, 10, 1, 15, "ABC"), "XBC");
   EXPECT_EQ(console_.keys.seen()[4].shape, kBlock);
 }

@@ -9,7 +9,7 @@ std::string ScreenText(pc::TextScreen& screen) {
   const uint8_t* memory = screen.Memory();
   for (int row = 0; row < pc::kScreenRows; ++row) {
     for (int col = 0; col < pc::kScreenColumns; ++col) {
-      text += static_cast<char>(memory[(row * pc::kScreenColumns + col) * 2]);
+      text += static_cast<char>(memory[pc::CellOffset(col + 1, row + 1)]);
     }
     text += '\n';
   }
@@ -30,7 +30,7 @@ pc::KeyEvent ScriptedKeys::ReadKey() {
   const pc::Window window = screen_.GetWindow();
   const int col = window.left + screen_.WhereX() - 1;
   const int row = window.top + screen_.WhereY() - 1;
-  const uint8_t attr = screen_.Memory()[((row - 1) * pc::kScreenColumns + col - 1) * 2 + 1];
+  const uint8_t attr = screen_.Memory()[pc::CellOffset(col, row) + 1];
   seen_.push_back(Seen{screen_.WhereX(), screen_.CursorShape(), attr, ScreenText(screen_)});
   // A script that runs out would otherwise wait for ever in a choice.
   if (keys_.empty()) throw std::runtime_error("the installer read more keys than the script holds");

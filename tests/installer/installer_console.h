@@ -15,19 +15,6 @@
 
 namespace dl {
 
-// Scan codes of the keys the scripts press.
-namespace key {
-constexpr uint8_t kHome = 0x47;
-constexpr uint8_t kPgUp = 0x49;
-constexpr uint8_t kLeft = 0x4B;
-constexpr uint8_t kRight = 0x4D;
-constexpr uint8_t kEnd = 0x4F;
-constexpr uint8_t kPgDn = 0x51;
-constexpr uint8_t kInsert = 0x52;
-constexpr uint8_t kDelete = 0x53;
-constexpr uint8_t kF1 = 0x3B;
-}  // namespace key
-
 // Keys in order; what the screen showed of the cursor when each was read.
 std::string ScreenText(pc::TextScreen& screen);
 

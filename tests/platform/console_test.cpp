@@ -57,7 +57,7 @@ struct Grid {
     }
   }
   void Put(int col, int row, uint8_t ch, uint8_t attr) {
-    const int offset = ((row - 1) * kScreenColumns + (col - 1)) * 2;
+    const int offset = CellOffset(col, row);
     memory[offset] = ch;
     memory[offset + 1] = attr;
   }

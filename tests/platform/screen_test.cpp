@@ -36,6 +36,7 @@ TEST(MemoryTextScreen, WritesCharactersWithTheCurrentAttributeIntoMemory) {
   // Offset 2*(row*80+col) from 0: row 1, column 2.
   EXPECT_EQ(s.Memory()[2 * (1 * 80 + 2)], 'H');
   EXPECT_EQ(s.Memory()[2 * (1 * 80 + 2) + 1], 0x1E);
+  EXPECT_EQ(pc::CellOffset(3, 2), 2 * (1 * 80 + 2));
   EXPECT_EQ(s.CharAt(4, 2), 'i');
   EXPECT_EQ(s.WhereX(), 5);
 }
