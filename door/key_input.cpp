@@ -18,7 +18,8 @@ namespace dl {
 
 namespace {
 
-constexpr int kInactivityLimit = 3;       // changes of the clock's minute in one wait
+constexpr int kInactivityLimit = 3;  // changes of the clock's minute in one wait
+constexpr uint64_t kMsPerMinute = 60000;
 constexpr uint64_t kSequenceWaitMs = 20;  // lets the rest of an escape sequence arrive
 
 // A local extended key: the cursor and editing keys get the caller's codes, the rest stay
@@ -71,6 +72,16 @@ void CheckCarrier() {
   if (!Session().Local && !CarrierPresent()) EndForCarrierLoss();
 }
 
+// When a key wait begun now ends for inactivity: at the limit's change of the clock's minute,
+// counted on the monotonic clock so that setting the clock neither ends a wait early nor
+// stretches it.
+uint64_t InactivityEndMs() {
+  const pc::DosTime time = pc::clock().Time();
+  const uint64_t into_minute_ms = time.second * uint64_t{1000} + time.hundredths * uint64_t{10};
+  return pc::clock().MonotonicMs() + kMsPerMinute - into_minute_ms +
+         (kInactivityLimit - 1) * kMsPerMinute;
+}
+
 }  // namespace
 
 InputState& DoorInput() {
@@ -97,19 +108,15 @@ uint8_t AcceptKey(uint8_t key) {
 
 uint8_t WaitRawKey() {
   UpdateStatusLine();
-  int inactivity = 1;
   uint8_t minute = pc::clock().Time().minute;
+  const uint64_t inactive_at = InactivityEndMs();
   InputState& input = DoorInput();
   input.LastKeyRemote = false;
   int passes = 0;
   QuietPasses quiet;
   for (;;) {
-    const uint8_t now = pc::clock().Time().minute;
-    if (now != minute) {
-      ++inactivity;
-      minute = now;
-      if (inactivity > kInactivityLimit) EndForInactivity();
-    }
+    if (pc::clock().MonotonicMs() >= inactive_at) EndForInactivity();
+    minute = pc::clock().Time().minute;
     CheckCarrier();
     if (passes % kPassesPerRelease == kPassesPerRelease - 1) ReleaseTimeSlice();
     if (Session().StatusLineOn) {
@@ -136,6 +143,7 @@ uint8_t WaitRawKey() {
       pc::NoteActivity();
       return key;
     }
+    pc::DueAt(inactive_at);
     passes = quiet.SleepThrough(passes, minute);
   }
 }

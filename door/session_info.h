@@ -33,6 +33,10 @@ struct SessionInfo : PortSettings {
   bool KeepPortSettings = false;
   bool KeepDriverPorts = false;
   std::array<uint16_t, 3> StartTime{};  // hour, minute, second
+  // The monotonic time at which StartTime's second began: the time used is counted from it, so
+  // that setting the clock (a resume from suspend, a time server's step) gives no one time or
+  // takes it away.
+  uint64_t StartSecondMs = 0;
 };
 
 // The one session of the program (zero-filled at load, as the record was).

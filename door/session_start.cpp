@@ -72,6 +72,9 @@ void StartSession() {
 
   const pc::DosTime now = pc::clock().Time();
   session.StartTime = {now.hour, now.minute, now.second};
+  const uint64_t into_second_ms = now.hundredths * uint64_t{10};
+  const uint64_t monotonic_ms = pc::clock().MonotonicMs();
+  session.StartSecondMs = monotonic_ms > into_second_ms ? monotonic_ms - into_second_ms : 0;
 
   ReadHostSessionFile();
   if (!session.KeepDriverPorts) SetDriverPorts();

@@ -15,12 +15,7 @@ namespace {
 
 constexpr int32_t kSecondsPerHour = 3600;
 constexpr int32_t kSecondsPerMinute = 60;
-constexpr int32_t kHoursPerDay = 24;
 constexpr uint8_t kSleepyColour = 11;  // light cyan
-
-int32_t SecondsOfDay(int32_t hour, int32_t minute, int32_t second) {
-  return hour * kSecondsPerHour + minute * kSecondsPerMinute + second;
-}
 
 }  // namespace
 
@@ -30,17 +25,15 @@ WatchdogState& Watchdog() {
 }
 
 Elapsed ElapsedTime() {
-  const pc::DosTime now = pc::clock().Time();
-  const auto& start = Session().StartTime;
-  int32_t hour = now.hour;
-  if (hour < start[0]) hour += kHoursPerDay;
-  const int32_t d =
-      SecondsOfDay(hour, now.minute, now.second) - SecondsOfDay(start[0], start[1], start[2]);
+  // Counted on the monotonic clock from the start's second, so it changes with the seconds of
+  // the time of day and runs on past midnight, and a clock set back or on changes nothing.
+  const uint64_t now = pc::clock().MonotonicMs();
+  const uint64_t start = Session().StartSecondMs;
+  const auto d = static_cast<int32_t>(now > start ? (now - start) / 1000 : 0);
   Elapsed e;
-  e.hours = d >= kSecondsPerHour ? d / kSecondsPerHour : 0;
-  const int32_t r = d - e.hours * kSecondsPerHour;
-  e.minutes = r >= kSecondsPerMinute ? r / kSecondsPerMinute : 0;
-  e.seconds = r - e.minutes * kSecondsPerMinute;
+  e.hours = d / kSecondsPerHour;
+  e.minutes = d % kSecondsPerHour / kSecondsPerMinute;
+  e.seconds = d % kSecondsPerMinute;
   return e;
 }
 

@@ -21,7 +21,8 @@ struct Elapsed {
   int32_t seconds = 0;
 };
 
-// The time since the session's StartTime; a run that crossed midnight counts on past 24:00.
+// The time since the session's start (StartTime, counted from StartSecondMs); a run that
+// crossed midnight counts on past 24:00.
 Elapsed ElapsedTime();
 // TimeLeft + ExtraMinutes less the whole minutes used. Worked out in 32 bits, so a session file
 // that gives the caller 32766 minutes or more gives a lot of time, not a negative one.

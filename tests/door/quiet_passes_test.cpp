@@ -98,7 +98,7 @@ class SleepingKeyWaitTest : public SysopTest {
 
 TEST_F(SleepingKeyWaitTest, ShowsEachSecondAsItComesWithTenReleasesInEveryCycle) {
   host_ = pc::Multitasker(pc::MultitaskerKind::kWindows);
-  clock_.Set(10, 0, 0, 37);
+  PassTo(10, 0, 0, 37);
   keys_.key_at_ms = clock_.MonotonicMs() + 3130;  // at 10:00:03.50
   EXPECT_EQ(WaitRawKey(), 'k');
   EXPECT_EQ(clock_.MonotonicMs(), keys_.key_at_ms) << "the key is read the moment it comes";
@@ -135,7 +135,7 @@ TEST_F(SleepingKeyWaitTest, ShowsEachSecondAsItComesWithTenReleasesInEveryCycle)
 }
 
 TEST_F(SleepingKeyWaitTest, WithoutAMultitaskerOnlyTheSecondsWakeIt) {
-  clock_.Set(10, 0, 0, 50);
+  PassTo(10, 0, 0, 50);
   keys_.key_at_ms = clock_.MonotonicMs() + 5000;
   EXPECT_EQ(WaitRawKey(), 'k');
   EXPECT_EQ(host_.slice_releases(), 0u);
@@ -168,7 +168,7 @@ TEST_F(SleepingKeyWaitTest, InactivityEndsAtTheThirdChangeOfTheMinute) {
 
 TEST_F(SleepingKeyWaitTest, TimeLimitEndsAtTheStatusLineOfTheLastWholeMinute) {
   Session().TimeLeft = 2;
-  clock_.Set(10, 0, 0, 20);
+  PassTo(10, 0, 0, 20);
   EXPECT_EQ(HaltCode([] { WaitRawKey(); }), 0);
   EXPECT_EQ(Clock(), "10:01:00");
   EXPECT_EQ(TakeSent(), "");

@@ -127,6 +127,22 @@ class SysopTest : public DoorIoTest {
   }
   ~SysopTest() override { pc::ClearExitProcsForTests(); }
 
+  // Time passes until the clock reads the time of day given (the next such moment): both the
+  // time of day and the monotonic clock move on.
+  void PassTo(int hour, int minute, int second, int hundredths = 0) {
+    constexpr uint64_t kMsPerDay = 24ull * 3600 * 1000;
+    const pc::DosTime to{static_cast<uint8_t>(hour), static_cast<uint8_t>(minute),
+                         static_cast<uint8_t>(second), static_cast<uint8_t>(hundredths)};
+    clock_.AdvanceMs((pc::MsOfDay(to) + kMsPerDay - pc::MsOfDay(clock_.Time())) % kMsPerDay);
+  }
+  // The caller comes in afresh at this time of day.
+  void StartSessionAt(int hour, int minute, int second) {
+    clock_.Set(hour, minute, second);
+    Session().StartTime = {static_cast<uint16_t>(hour), static_cast<uint16_t>(minute),
+                           static_cast<uint16_t>(second)};
+    Session().StartSecondMs = clock_.MonotonicMs();
+  }
+
   std::string Clock() {
     const pc::DosTime t = clock_.Time();
     char text[16];

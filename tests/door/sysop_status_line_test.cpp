@@ -46,7 +46,7 @@ TEST_F(StatusLineTest, SecondsRunFromSixtyDownToOneAndNeverShowNought) {
       {1, 0, "58:60"}, {1, 30, "58:30"}, {58, 59, "1:1"},
   };
   for (const Case& c : cases) {
-    clock_.Set(10, c.minute, c.second);
+    PassTo(10, c.minute, c.second);
     UpdateStatusLine();
     EXPECT_EQ(LocalRow(25).substr(69), c.clock);
   }
@@ -57,7 +57,7 @@ TEST_F(StatusLineTest, OnlyTheClockIsRedrawnAndLongerOldValuesAreWiped) {
   UpdateStatusLine();
   EXPECT_EQ(LocalRow(25).substr(69), "100:60");
   Session().UserFirstName = "MARY";
-  clock_.Set(10, 1, 1);
+  PassTo(10, 1, 1);
   UpdateStatusLine();
   EXPECT_EQ(LocalRow(25).substr(0, 8), "JOHN DOE");
   EXPECT_EQ(LocalRow(25).substr(69), "99:59");
@@ -99,7 +99,7 @@ TEST_F(StatusLineTest, AfterAHotKeyActionTheClockIsRedrawnOnceTheRefreshIsSet) {
   };
   const Case cases[] = {{false, "59:60"}, {true, "58:"}};
   for (const Case& c : cases) {
-    clock_.Set(10, 0, 0);
+    StartSessionAt(10, 0, 0);
     StatusLine().RefreshStatusOnKey = c.refresh;
     script_.Alt(kAltH);
     script_.LocalAfter(90'000, 'x');

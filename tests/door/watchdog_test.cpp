@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 
 #include "door/local_screen.h"
@@ -25,8 +26,8 @@ TEST_F(WatchdogTest, ElapsedTimeFromTheStartAcrossMidnight) {
       {{23, 59, 30}, 0, 0, 10, {0, 0, 40}}, {{23, 0, 0}, 1, 30, 0, {2, 30, 0}},
   };
   for (const Case& c : cases) {
-    Session().StartTime = c.start;
-    clock_.Set(c.hour, c.minute, c.second);
+    StartSessionAt(c.start[0], c.start[1], c.start[2]);
+    PassTo(c.hour, c.minute, c.second);
     const Elapsed e = ElapsedTime();
     const std::string at = Clock();
     EXPECT_EQ(e.hours, c.elapsed.hours) << at;
@@ -51,7 +52,8 @@ TEST_F(WatchdogTest, MinutesLeftCountWholeMinutesAndNeverWrap) {
   for (const Case& c : cases) {
     Session().TimeLeft = c.time_left;
     Session().ExtraMinutes = c.extra;
-    clock_.Set(10, c.minute, c.second);
+    StartSessionAt(10, 0, 0);
+    PassTo(10, c.minute, c.second);
     EXPECT_EQ(MinutesLeft(), c.left) << c.time_left << " at " << Clock();
   }
 }
@@ -72,6 +74,78 @@ TEST_F(WatchdogTest, InactivityEndsAtTheThirdChangeOfTheMinute) {
               std::string::npos)
         << sent;
   }
+}
+
+// The fixture's idle, which sets the time of day once the monotonic clock reaches a moment:
+// the clock set back or on (a time server's step, a resume from suspend) in the middle of a wait.
+class ClockSettingIdle final : public pc::Idle {
+ public:
+  ClockSettingIdle(pc::FakeIdle& idle, pc::FakeClock& clock, uint64_t at_ms, pc::DosTime to)
+      : idle_(idle), clock_(clock), at_ms_(at_ms), to_(to) {}
+  void Pause() override {
+    idle_.Pause();
+    SetWhenDue();
+  }
+  void NotePoll() override {
+    idle_.NotePoll();
+    SetWhenDue();
+  }
+  void NoteActivity() override { idle_.NoteActivity(); }
+  void DueAt(uint64_t ms) override { idle_.DueAt(ms); }
+  bool SleepUntil(uint64_t until_ms) override {
+    const bool slept =
+        idle_.SleepUntil(std::min(until_ms, at_ms_ > clock_.MonotonicMs() ? at_ms_ : until_ms));
+    SetWhenDue();
+    return slept;
+  }
+
+ private:
+  void SetWhenDue() {
+    if (set_ || clock_.MonotonicMs() < at_ms_) return;
+    set_ = true;
+    clock_.Set(to_.hour, to_.minute, to_.second, to_.hundredths);
+  }
+  pc::FakeIdle& idle_;
+  pc::FakeClock& clock_;
+  uint64_t at_ms_;
+  pc::DosTime to_;
+  bool set_ = false;
+};
+
+// The clock set back or on during a key wait neither ends it early nor stretches it: the wait
+// begun at 10:00:30 ends two and a half minutes later, at the third change of the minute it
+// would have seen.
+TEST_F(WatchdogTest, InactivityIsCountedThroughAClockSetBackOrOn) {
+  const pc::DosTime steps[] = {{9, 0, 0, 0}, {11, 0, 0, 0}, {10, 5, 0, 0}, {10, 0, 59, 90}};
+  for (const pc::DosTime& to : steps) {
+    clock_.Set(10, 0, 30);
+    const uint64_t start = clock_.MonotonicMs();
+    ClockSettingIdle setting(idle_, clock_, start + 30000, to);
+    pc::Machine machine = pc::TheMachine();
+    machine.idle = &setting;
+    pc::MachineScope scope(machine);
+    TakeSent();
+    EXPECT_EQ(HaltCode([] { WaitRawKey(); }), 0);
+    EXPECT_EQ(clock_.MonotonicMs() - start, 150000u) << int{to.hour} << ":" << int{to.minute};
+    EXPECT_NE(TakeSent().find("fallen asleep"), std::string::npos);
+  }
+}
+
+// The time used runs on the monotonic clock: a clock set back over the start (which the time of
+// day would read as a day gone) or on by hours takes no minute from the caller.
+TEST_F(WatchdogTest, AClockSetBackOrOnTakesNoTimeAndGivesNone) {
+  StartSessionAt(10, 0, 30);
+  Session().TimeLeft = 60;
+  clock_.AdvanceMs(30000);
+  clock_.Set(9, 59, 0);
+  EXPECT_EQ(MinutesLeft(), 60);
+  EXPECT_EQ(ElapsedTime().seconds, 30);
+  clock_.Set(14, 0, 0);
+  EXPECT_EQ(MinutesLeft(), 60);
+  clock_.AdvanceMs(30000);
+  EXPECT_EQ(MinutesLeft(), 59);
+  EXPECT_EQ(ElapsedTime().minutes, 1);
+  EXPECT_EQ(HaltCode([] { CheckTimeLimit(); }), -1);
 }
 
 TEST_F(WatchdogTest, EveryKeyStartsTheInactivityCountAgain) {
@@ -95,7 +169,7 @@ TEST_F(WatchdogTest, TimeLimitEndsAtTheStatusUpdateWithoutAWord) {
       {2, 1, "10:02:00"},
   };
   for (const Case& c : cases) {
-    clock_.Set(10, 0, 0);
+    StartSessionAt(10, 0, 0);
     Session().TimeLeft = c.time_left;
     Session().ExtraMinutes = c.extra;
     TakeSent();
@@ -110,7 +184,7 @@ TEST_F(WatchdogTest, TimeLimitEndsAtTheStatusUpdateWithoutAWord) {
 TEST_F(WatchdogTest, AHugeTimeLeftIsALotOfTimeNotAnEnd) {
   for (int16_t time_left : {int16_t{32765}, int16_t{32766}, int16_t{32767}}) {
     Session().TimeLeft = time_left;
-    clock_.Set(10, 0, 0);
+    StartSessionAt(10, 0, 0);
     line_.Type("k");
     EXPECT_EQ(HaltCode([] { KeyWaiting(); }), -1);
     EXPECT_EQ(HaltCode([] { EXPECT_EQ(WaitRawKey(), 'k'); }), -1) << time_left;

@@ -2,8 +2,12 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
 #include <fstream>
 #include <string>
+#include <vector>
 
 #include "platform/dos.h"
 #include "tests/gluster/gluster_volume.h"
@@ -59,6 +63,39 @@ TEST_F(TwoMountsSharingTest, AKilledNodeLetsTheFileGoForTheOtherMachine) {
     if (result == kAccessDenied) ::usleep(100000);
   }
   EXPECT_EQ(result, kOk);
+}
+
+// The gate of a node stopped half way through an open on one machine holds up an open on the
+// other only for the gate's wait, and lets it in once it goes.
+TEST_F(TwoMountsSharingTest, AGateHeldOnOneMachineRefusesAnOpenOnTheOtherUntilItGoes) {
+  pc::OtherNode stopped("6.22", on_a_.string());
+  pc::OtherNode other("6.22", on_b_.string());
+  ASSERT_EQ(stopped.HoldGate("TRADER.DAT"), kOk);
+  const auto start = std::chrono::steady_clock::now();
+  EXPECT_EQ(other.Open("TRADER.DAT", pc::open_mode::kRead | pc::open_mode::kDenyWrite),
+            kAccessDenied);
+  const double waited =
+      std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+  EXPECT_GE(waited, 0.9);
+  EXPECT_LT(waited, 5.0);
+  stopped.CloseAll();
+  EXPECT_EQ(other.Open("TRADER.DAT", pc::open_mode::kRead | pc::open_mode::kDenyWrite), kOk);
+}
+
+// Not a test: the lock calls of an open between the two machines, printed. Run by hand with
+//   build/tests/test_gluster --gtest_also_run_disabled_tests
+//       --gtest_filter='*DISABLED_LockCallsPerOpen*'
+// SHARING_OPENS_BEFORE may name a build of bench_sharing_opens from another commit to compare.
+TEST_F(TwoMountsSharingTest, DISABLED_LockCallsPerOpen) {
+  std::vector<std::string> benches = {std::string(TEST_BUILD_DIR) + "/bench/bench_sharing_opens"};
+  if (const char* before = std::getenv("SHARING_OPENS_BEFORE"))
+    benches.insert(benches.begin(), before);
+  for (const std::string& bench : benches) {
+    std::printf("%s on %s, holder on the other mount\n", bench.c_str(), on_a_.c_str());
+    std::fflush(stdout);
+    const std::string command = bench + " " + on_a_.string() + " 200 " + on_b_.string();
+    EXPECT_EQ(std::system(command.c_str()), 0) << command;
+  }
 }
 
 }  // namespace
