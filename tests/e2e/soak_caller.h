@@ -29,6 +29,7 @@
 
 #include "tests/e2e/sample_game_dir.h"
 #include "tests/e2e/trader_bytes.h"
+#include "tests/support/door_process.h"
 
 namespace e2e {
 
@@ -66,12 +67,7 @@ inline void ExpectRecords(const Bytes& before, const Bytes& after,
   }
 }
 
-// How a door's line is set up: the options after "fd:N" in PC_COM1 (",telnet", ",stall=2"), and
-// the room the door's end of the socket has for bytes the caller has not read (0: the default).
-struct DoorLine {
-  std::string options;
-  int send_buffer_bytes = 0;
-};
+using testing_support::DoorLine;
 
 // One docklog process for one node, its caller's end of the line in the test's hands.
 class RemoteDoor {
@@ -79,32 +75,11 @@ class RemoteDoor {
   RemoteDoor(const fs::path& game, int node, bool telnet = false)
       : RemoteDoor(game, node, DoorLine{telnet ? ",telnet" : ""}) {}
   RemoteDoor(const fs::path& game, int node, const DoorLine& door_line) {
-    int pair[2];
-    if (socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, pair) != 0) return;
-    if (door_line.send_buffer_bytes > 0) {
-      setsockopt(pair[1], SOL_SOCKET, SO_SNDBUF, &door_line.send_buffer_bytes,
-                 sizeof door_line.send_buffer_bytes);
-    }
-    pid_ = fork();
-    if (pid_ == 0) {
-      // Only the door's end survives the exec; every other door's socket stays closed to it.
-      fcntl(pair[1], F_SETFD, 0);
-      const int null = open("/dev/null", O_RDWR);
-      dup2(null, 0);
-      dup2(null, 1);
-      if (chdir(game.c_str()) != 0) _exit(127);
-      const std::string line = "fd:" + std::to_string(pair[1]) + door_line.options;
-      setenv("PC_COM1", line.c_str(), 1);
-      setenv("PC_CONSOLE", "none", 1);
-      setenv("PC_PROGRAM_DIR", game.c_str(), 1);
-      std::string program = std::string(TEST_BUILD_DIR) + "/docklog";
-      std::string node_text = std::to_string(node);
-      char* argv[] = {program.data(), node_text.data(), nullptr};
-      execv(program.c_str(), argv);
-      _exit(127);
-    }
-    close(pair[1]);
-    socket_ = pair[0];
+    const testing_support::DoorProcess door =
+        testing_support::SpawnDoor(TEST_BUILD_DIR, game, node, door_line);
+    if (door.caller < 0) return;
+    pid_ = door.pid;
+    socket_ = door.caller;
     fcntl(socket_, F_SETFL, fcntl(socket_, F_GETFL) | O_NONBLOCK);
   }
   ~RemoteDoor() {
