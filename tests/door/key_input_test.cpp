@@ -53,7 +53,7 @@ TEST_F(KeyInputTest, CallerBytesAndCursorSequences) {
     std::vector<uint8_t> got;
     for (size_t i = 0; i < c.keys.size(); ++i) got.push_back(GetKey());
     EXPECT_EQ(got, c.keys) << c.typed;
-    EXPECT_TRUE(line_.pending_input() == 0) << c.typed;
+    EXPECT_EQ(line_.pending_input(), 0u) << c.typed;
     EXPECT_EQ(DoorInput().PushedBackKey, 0) << c.typed;
     EXPECT_TRUE(DoorInput().LastKeyRemote);
   }

@@ -25,7 +25,7 @@ TEST_F(LineInputTest, GetChoice) {
   for (const Case& c : cases) {
     line_.Feed(c.typed);
     EXPECT_EQ(GetChoice(c.choices), c.choice) << c.choices << " " << c.typed;
-    EXPECT_TRUE(line_.pending_input() == 0);
+    EXPECT_EQ(line_.pending_input(), 0u);
     EXPECT_EQ(TakeSent(), "") << "a choice is not echoed";
   }
 }

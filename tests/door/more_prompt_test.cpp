@@ -21,7 +21,7 @@ TEST_F(MorePromptTest, ErasedInPlaceAndColoursPutBack) {
   MorePrompt();
   const std::string blanks = "\b\b\b\b\b\b\b\b        \b\b\b\b\b\b\b\b";
   EXPECT_EQ(TakeSent(), "\x1b[40m  \x1b[34m[\x1b[36mMORE\x1b[34m]" + blanks + "\x1b[33m\x1b[41m");
-  EXPECT_TRUE(line_.pending_input() == 0);
+  EXPECT_EQ(line_.pending_input(), 0u);
   EXPECT_EQ(Colours().CurrentFore, 14);
   EXPECT_EQ(Colours().CurrentBack, 4);
   EXPECT_EQ(LocalRow(1), "ab");

@@ -97,7 +97,7 @@ TEST_F(OutputTest, PausesAfterAScreenfulWhenPagingIsOn) {
   EXPECT_EQ(sent,
             "line 23\r\n\x1b[0;32m  \x1b[1;34m[\x1b[36mMORE\x1b[34m]\b\b\b\b\b\b\b\b"
             "\x1b[33m");
-  EXPECT_TRUE(line_.pending_input() == 0);
+  EXPECT_EQ(line_.pending_input(), 0u);
   EXPECT_EQ(Colours().CurrentFore, 14);
   // The local prompt is wiped; the cursor is back at its start.
   EXPECT_EQ(LocalRow(24), "");
