@@ -20,6 +20,8 @@
 #include <string>
 #include <vector>
 
+#include "tests/support/door_process.h"
+
 namespace bench {
 
 namespace fs = std::filesystem;
@@ -112,30 +114,14 @@ struct Door {
   std::string received;
 
   Door(const fs::path& game, int node = 1) {
-    int pair[2];
-    socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, pair);
-    pid = fork();
-    if (pid == 0) {
-      fcntl(pair[1], F_SETFD, 0);
-      const int null = open("/dev/null", O_RDWR);
-      dup2(null, 0);
-      dup2(null, 1);
-      if (chdir(game.c_str()) != 0) _exit(127);
-      const std::string line = "fd:" + std::to_string(pair[1]);
-      setenv("PC_COM1", line.c_str(), 1);
-      setenv("PC_CONSOLE", "none", 1);
-      setenv("PC_PROGRAM_DIR", game.c_str(), 1);
-      std::string program = std::string(BENCH_BUILD_DIR) + "/docklog";
-      std::string node_text = std::to_string(node);
-      char* argv[] = {program.data(), node_text.data(), nullptr};
-      execv(program.c_str(), argv);
-      _exit(127);
-    }
-    close(pair[1]);
-    socket = pair[0];
+    const testing_support::DoorProcess door =
+        testing_support::SpawnDoor(BENCH_BUILD_DIR, game, node);
+    pid = door.pid;
+    socket = door.caller;
   }
   ~Door() {
-    close(socket);
+    if (socket >= 0) close(socket);
+    if (pid <= 0) return;  // never kill(-1, ...): that is every process
     kill(pid, SIGKILL);
     waitpid(pid, nullptr, 0);
   }

@@ -16,28 +16,9 @@
 #include "platform/machine.h"
 #include "platform/multitasker.h"
 #include "platform/text_screen_memory.h"
+#include "tests/support/late_keyboard.h"
 
-namespace {
-
-// A key comes once the wait has lasted long enough.
-class LateKeyboard final : public pc::Keyboard {
- public:
-  LateKeyboard(pc::Clock& clock, uint64_t after_ms)
-      : clock_(clock), key_at_(clock.MonotonicMs() + after_ms) {}
-  bool KeyWaiting() override {
-    pc::NotePoll();
-    ++polls;
-    return clock_.MonotonicMs() >= key_at_;
-  }
-  pc::KeyEvent ReadKey() override { return pc::KeyEvent{'k', 0}; }
-  uint64_t polls = 0;
-
- private:
-  pc::Clock& clock_;
-  uint64_t key_at_;
-};
-
-}  // namespace
+using testing_support::LateKeyboard;
 
 int main() {
   constexpr uint64_t kWaitMs = 1000;
@@ -59,7 +40,7 @@ int main() {
     pc::RealDos dos("DOCKLOG.EXE");
     pc::MemoryTextScreen screen;
     pc::Multitasker multitasker(host.kind);
-    LateKeyboard keyboard(clock, kWaitMs);
+    LateKeyboard keyboard(clock, clock.MonotonicMs() + kWaitMs);  // a key once the wait has lasted
     pc::MachineScope scope(pc::Machine{.clock = &clock,
                                        .idle = &idle,
                                        .dos = &dos,

@@ -1,12 +1,15 @@
 // The in-memory line for tests: the test queues the caller's bytes, reads what was sent, and
-// drops the carrier or CTS at will.
+// drops the carrier or CTS at will. With a deadline, a read that finds nothing once the clock has
+// passed it throws, so a test that scripted too few keys fails instead of waiting for ever.
 #pragma once
 
+#include <cstdint>
 #include <deque>
 #include <string>
 #include <string_view>
 #include <utility>
 
+#include "platform/clock.h"
 #include "platform/line_backend.h"
 
 namespace pc {
@@ -23,6 +26,13 @@ class FakeLine final : public LineBackend {
   void set_cts(bool on) { cts_ = on; }
   uint32_t speed() const { return speed_; }  // 0 until the UART's divisor is programmed
   size_t pending_input() const { return input_.size(); }
+  // Bytes written after the hang-up, which the caller never got.
+  size_t dropped() const { return dropped_; }
+  // Reads that find nothing after clock's monotonic deadline_ms throw std::runtime_error.
+  void SetDeadline(Clock& clock, uint64_t deadline_ms) {
+    deadline_clock_ = &clock;
+    deadline_ms_ = deadline_ms;
+  }
 
   LineRead Read(uint8_t& byte) override;
   void Write(const uint8_t* data, size_t size) override;
@@ -37,6 +47,9 @@ class FakeLine final : public LineBackend {
   bool connected_ = true;
   bool cts_ = true;
   uint32_t speed_ = 0;
+  size_t dropped_ = 0;
+  Clock* deadline_clock_ = nullptr;  // none: reads wait for ever
+  uint64_t deadline_ms_ = 0;
 };
 
 }  // namespace pc

@@ -20,12 +20,12 @@ struct ColourCase {
   std::string sent;
 };
 
-void CheckColourCases(const ColourCase* cases, size_t count, FakeCallerLine& line) {
+void CheckColourCases(const ColourCase* cases, size_t count, pc::FakeLine& line) {
   for (size_t i = 0; i < count; ++i) {
     const ColourCase& c = cases[i];
     Colours().CurrentFore = c.fore;
     Colours().CurrentBack = c.back;
-    line.sent.clear();
+    line.Take();
     if (c.background_call) {
       SetBackground(c.value);
     } else {
@@ -34,7 +34,7 @@ void CheckColourCases(const ColourCase* cases, size_t count, FakeCallerLine& lin
     const std::string label = "fore " + std::to_string(c.fore) + " back " + std::to_string(c.back) +
                               (c.background_call ? " SetBackground " : " SetColour ") +
                               std::to_string(c.value);
-    EXPECT_EQ(line.sent, c.sent) << label;
+    EXPECT_EQ(line.sent(), c.sent) << label;
     if (c.background_call) {
       EXPECT_EQ(Colours().CurrentBack, c.value) << label;
     } else {

@@ -35,7 +35,7 @@ TEST_F(CallerScreenTest, CallerSeesWhatTheLocalScreenShows) {
   Print("`r2`* black on green`r0`# `~quote`");
   MoveCursor(1, 8);
   Print("`9abc");
-  line_.Type("k");
+  line_.Feed("k");
   MorePrompt();
   Print("def");
   testing_support::Terminal caller{testing_support::kByteCaller};

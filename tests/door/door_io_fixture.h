@@ -5,8 +5,6 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
-#include <deque>
-#include <stdexcept>
 #include <string>
 #include <string_view>
 
@@ -21,7 +19,7 @@
 #include "platform/fossil_service.h"
 #include "platform/idle.h"
 #include "platform/keyboard.h"
-#include "platform/line_backend.h"
+#include "platform/line_fake.h"
 #include "platform/machine.h"
 #include "platform/multitasker.h"
 #include "platform/serial_lines.h"
@@ -30,45 +28,11 @@
 
 namespace dl {
 
-// The caller's end of COM1: records what the door sent and feeds what the caller types.
-class FakeCallerLine final : public pc::LineBackend {
- public:
-  explicit FakeCallerLine(pc::FakeClock& clock) : clock_(clock) {}
-  pc::LineRead Read(uint8_t& byte) override {
-    if (incoming.empty()) {
-      // A test that scripted too few keys would otherwise wait for ever.
-      if (clock_.MonotonicMs() > kGiveUpMs) throw std::runtime_error("the caller typed nothing");
-      return pc::LineRead::kNothingYet;
-    }
-    byte = incoming.front();
-    incoming.pop_front();
-    return pc::LineRead::kByte;
-  }
-  void Write(const uint8_t* data, size_t size) override {
-    sent.append(reinterpret_cast<const char*>(data), size);
-  }
-  bool Carrier() override { return carrier; }
-  bool ClearToSend() override { return true; }
-  int WakeFd() const override { return -1; }
-  void Type(std::string_view text) {
-    for (char c : text) incoming.push_back(static_cast<uint8_t>(c));
-  }
-
-  std::string sent;
-  std::deque<uint8_t> incoming;
-  bool carrier = true;
-
- private:
-  static constexpr uint64_t kGiveUpMs = 60 * 60 * 1000;
-  pc::FakeClock& clock_;
-};
-
 // A remote ANSI caller at 10:00:00, start-up done: colours on, echo on, grey on blue.
 class DoorIoTest : public ::testing::Test {
  protected:
   DoorIoTest()
       : idle_(clock_),
-        line_(clock_),
         scope_(pc::Machine{.clock = &clock_,
                            .idle = &idle_,
                            .screen = &screen_,
@@ -82,6 +46,8 @@ class DoorIoTest : public ::testing::Test {
     screen_.SetTextAttr(0x17);
     DoorOutput().EchoOn = true;
     DoorInput().StackingOn = true;
+    // A test that scripted too few keys fails after an hour of the fake clock.
+    line_.SetDeadline(clock_, clock_.MonotonicMs() + 60 * 60 * 1000);
     lines_.Attach(1, &line_);
     SelectFossil();
     FossilPortIndex() = 0;
@@ -94,18 +60,14 @@ class DoorIoTest : public ::testing::Test {
   // What the local door window shows on a row, trailing blanks dropped.
   std::string LocalRow(int row) const { return testing_support::ScreenRow(screen_, row); }
   // Takes what was sent so far.
-  std::string TakeSent() {
-    std::string sent = line_.sent;
-    line_.sent.clear();
-    return sent;
-  }
+  std::string TakeSent() { return line_.Take(); }
   void PressLocal(uint8_t ch, uint8_t scan = 0) { keyboard_.Push(pc::KeyEvent{ch, scan}); }
 
   pc::FakeClock clock_{10, 0, 0};
   pc::FakeIdle idle_;
   pc::FakeKeyboard keyboard_;
   pc::MemoryTextScreen screen_;
-  FakeCallerLine line_;
+  pc::FakeLine line_;  // the caller's end of COM1
   pc::SerialLines lines_;
   pc::FossilService fossil_{lines_, true};
 

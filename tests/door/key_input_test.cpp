@@ -49,18 +49,18 @@ TEST_F(KeyInputTest, CallerBytesAndCursorSequences) {
       {"a\x7f", {'a', 8}},  // DEL, the Backspace key of VT-family terminals
   };
   for (const Case& c : cases) {
-    line_.Type(c.typed);
+    line_.Feed(c.typed);
     std::vector<uint8_t> got;
     for (size_t i = 0; i < c.keys.size(); ++i) got.push_back(GetKey());
     EXPECT_EQ(got, c.keys) << c.typed;
-    EXPECT_TRUE(line_.incoming.empty()) << c.typed;
+    EXPECT_EQ(line_.pending_input(), 0u) << c.typed;
     EXPECT_EQ(DoorInput().PushedBackKey, 0) << c.typed;
     EXPECT_TRUE(DoorInput().LastKeyRemote);
   }
 }
 
 TEST_F(KeyInputTest, EachKeyWaitsTwentyMillisecondsForTheRestOfASequence) {
-  line_.Type("ab");
+  line_.Feed("ab");
   const uint64_t start = clock_.MonotonicMs();
   GetKey();
   GetKey();
@@ -88,7 +88,7 @@ TEST_F(KeyInputTest, LocalKeysAndExtendedKeys) {
 }
 
 TEST_F(KeyInputTest, AKeyFromEachSideAtOnceLosesNeither) {
-  line_.Type("r");
+  line_.Feed("r");
   PressLocal('l');
   EXPECT_EQ(GetKey(), 'l');
   EXPECT_FALSE(DoorInput().LastKeyRemote);
@@ -107,17 +107,17 @@ TEST_F(KeyInputTest, LocalKeysMakeSequencesTooAndABarePrefixIsNoKey) {
 
 TEST_F(KeyInputTest, ALocalSessionNeverReadsTheLine) {
   Session().Local = true;
-  line_.Type("r");
-  line_.carrier = false;
+  line_.Feed("r");
+  line_.Hangup();
   PressLocal('l');
   EXPECT_EQ(GetKey(), 'l');
-  EXPECT_EQ(line_.incoming.size(), 1u);
+  EXPECT_EQ(line_.pending_input(), 1u);
   EXPECT_FALSE(KeyWaiting());
 }
 
 TEST_F(KeyInputTest, KeyWaitingSeesEitherSide) {
   EXPECT_FALSE(KeyWaiting());
-  line_.Type("a");
+  line_.Feed("a");
   EXPECT_TRUE(KeyWaiting());
   GetKey();
   PressLocal('b');
@@ -126,7 +126,7 @@ TEST_F(KeyInputTest, KeyWaitingSeesEitherSide) {
 
 TEST_F(KeyInputTest, GetKeyRestartsTheLineCount) {
   DoorOutput().LinesSincePause = 17;
-  line_.Type("a");
+  line_.Feed("a");
   GetKey();
   EXPECT_EQ(DoorOutput().LinesSincePause, 1);
 }

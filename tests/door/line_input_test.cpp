@@ -23,9 +23,9 @@ TEST_F(LineInputTest, GetChoice) {
       {"qa", "A", 'A'}, {"qa", "\r", 'Q'}, {"1!", "!", '!'},
   };
   for (const Case& c : cases) {
-    line_.Type(c.typed);
+    line_.Feed(c.typed);
     EXPECT_EQ(GetChoice(c.choices), c.choice) << c.choices << " " << c.typed;
-    EXPECT_TRUE(line_.incoming.empty());
+    EXPECT_EQ(line_.pending_input(), 0u);
     EXPECT_EQ(TakeSent(), "") << "a choice is not echoed";
   }
 }
@@ -63,7 +63,7 @@ TEST_F(LineInputTest, EditingAndEcho) {
       {"abc\x7f\x7f\r", "a", "abc\b \b\b \b\r\n"},  // DEL erases as backspace does
   };
   for (const Case& c : cases) {
-    line_.Type(c.typed);
+    line_.Feed(c.typed);
     DoorOutput().LinesSincePause = 12;
     EXPECT_EQ(InputLine().view(), c.result) << c.typed;
     EXPECT_EQ(TakeSent(), c.echo) << c.typed;
@@ -72,13 +72,13 @@ TEST_F(LineInputTest, EditingAndEcho) {
 }
 
 TEST_F(LineInputTest, KeepsAtMost255CharactersButEchoesAll) {
-  line_.Type(std::string(260, 'x') + "\r");
+  line_.Feed(std::string(260, 'x') + "\r");
   EXPECT_EQ(InputLine().view(), std::string(255, 'x'));
   EXPECT_EQ(TakeSent(), std::string(260, 'x') + "\r\n");
 }
 
 TEST_F(LineInputTest, StackedAnswersComeOneAtATime) {
-  line_.Type("Y;Bob;10\r");
+  line_.Feed("Y;Bob;10\r");
   EXPECT_EQ(InputLine().view(), "Y");
   EXPECT_EQ(TakeSent(), "Y;Bob;10\r\n");
   EXPECT_EQ(DoorInput().StackedCommands.view(), "Bob;10");
@@ -91,30 +91,30 @@ TEST_F(LineInputTest, StackedAnswersComeOneAtATime) {
 }
 
 TEST_F(LineInputTest, AnEmptyStackedCommandReadsALineAndANewLineReplacesTheStack) {
-  line_.Type("A;;B\r");
+  line_.Feed("A;;B\r");
   EXPECT_EQ(InputLine().view(), "A");
-  line_.Type("typed\r");
+  line_.Feed("typed\r");
   EXPECT_EQ(InputLine().view(), "typed");
   EXPECT_EQ(DoorInput().StackedCommands.view(), "B");
   EXPECT_EQ(InputLine().view(), "B");
 
-  line_.Type("X;;Y\r");
+  line_.Feed("X;;Y\r");
   EXPECT_EQ(InputLine().view(), "X");
-  line_.Type("C;D\r");
+  line_.Feed("C;D\r");
   EXPECT_EQ(InputLine().view(), "C");
   EXPECT_EQ(DoorInput().StackedCommands.view(), "D");
 }
 
 TEST_F(LineInputTest, WithoutStackingTheLineComesWhole) {
   DoorInput().StackingOn = false;
-  line_.Type("A;B\r");
+  line_.Feed("A;B\r");
   EXPECT_EQ(InputLine().view(), "A;B");
   EXPECT_TRUE(DoorInput().StackedCommands.empty());
 }
 
 TEST_F(LineInputTest, KeysNeverComeFromTheStack) {
   DoorInput().StackedCommands = "N;x";
-  line_.Type("y");
+  line_.Feed("y");
   EXPECT_EQ(GetChoice("YN"), 'Y');
   EXPECT_EQ(DoorInput().StackedCommands.view(), "N;x");
 }

@@ -7,6 +7,7 @@
 #include "door/local_ansi.h"
 #include "platform/machine.h"
 #include "platform/text_screen_memory.h"
+#include "tests/support/screen_rows.h"
 
 namespace dl {
 namespace {
@@ -22,9 +23,7 @@ class LocalAnsiTest : public ::testing::Test {
     ResetEcho();
   }
   std::string Row(int row, int from, int to) const {
-    std::string out;
-    for (int col = from; col <= to; ++col) out += static_cast<char>(screen_.CharAt(col, row));
-    return out;
+    return testing_support::ScreenCells(screen_, row, from, to);
   }
   bool StatusRowIntact() const { return Row(25, 1, 80) == std::string(80, '='); }
 

@@ -17,11 +17,11 @@ TEST_F(MorePromptTest, ErasedInPlaceAndColoursPutBack) {
   Colours().CurrentBack = 4;
   Print("ab");
   TakeSent();
-  line_.Type("z");
+  line_.Feed("z");
   MorePrompt();
   const std::string blanks = "\b\b\b\b\b\b\b\b        \b\b\b\b\b\b\b\b";
   EXPECT_EQ(TakeSent(), "\x1b[40m  \x1b[34m[\x1b[36mMORE\x1b[34m]" + blanks + "\x1b[33m\x1b[41m");
-  EXPECT_TRUE(line_.incoming.empty());
+  EXPECT_EQ(line_.pending_input(), 0u);
   EXPECT_EQ(Colours().CurrentFore, 14);
   EXPECT_EQ(Colours().CurrentBack, 4);
   EXPECT_EQ(LocalRow(1), "ab");
@@ -30,7 +30,7 @@ TEST_F(MorePromptTest, ErasedInPlaceAndColoursPutBack) {
 
 TEST_F(MorePromptTest, PlainTextCallerKeepsThePromptAndGetsANewLine) {
   Session().Graphics = 1;
-  line_.Type("z");
+  line_.Feed("z");
   MorePrompt();
   EXPECT_EQ(TakeSent(), "  [MORE]\r\n");
   EXPECT_EQ(LocalRow(1), "  [MORE]");
@@ -47,7 +47,7 @@ bool CheckMail() {
 TEST_F(MorePromptTest, WithMailPausesAgainOnlyWhenMailWasShown) {
   Session().Graphics = 1;
   SetIncomingMailCheck(nullptr);
-  line_.Type("a");
+  line_.Feed("a");
   MorePromptWithMail();
   EXPECT_EQ(TakeSent(), "  [MORE]\r\n");
 
@@ -55,7 +55,7 @@ TEST_F(MorePromptTest, WithMailPausesAgainOnlyWhenMailWasShown) {
   for (bool answer : {false, true}) {
     mail_answer = answer;
     mail_checks = 0;
-    line_.Type("ab");
+    line_.Feed("ab");
     MorePromptWithMail();
     EXPECT_EQ(mail_checks, 1);
     EXPECT_EQ(TakeSent(), answer ? "  [MORE]\r\nmail!  [MORE]\r\n" : "  [MORE]\r\nmail!");

@@ -11,6 +11,7 @@
 #include "door_io_fixture.h"
 #include "platform/dos_real.h"
 #include "platform/multitasker.h"
+#include "tests/support/late_keyboard.h"
 
 namespace dl {
 namespace {
@@ -103,22 +104,7 @@ TEST_F(MultitaskerTest, NoMultitaskerInTheMachineFindsNothing) {
   EXPECT_FALSE(Multitasking().Desqview || Multitasking().Windows || Multitasking().Os2);
 }
 
-// A sysop who presses a key once the clock has passed a given time.
-class LateKeyboard final : public pc::Keyboard {
- public:
-  explicit LateKeyboard(pc::FakeClock& clock) : clock_(clock) {}
-  bool KeyWaiting() override {
-    pc::NotePoll();
-    ++polls;
-    return clock_.MonotonicMs() >= key_at_ms;
-  }
-  pc::KeyEvent ReadKey() override { return pc::KeyEvent{'k', 0}; }
-  uint64_t key_at_ms = 0;
-  uint64_t polls = 0;
-
- private:
-  pc::FakeClock& clock_;
-};
+using testing_support::LateKeyboard;
 
 // The key wait gives the slice back at pass 99 of every hundred while nothing comes.
 class KeyWaitReleaseTest : public DoorIoTest {

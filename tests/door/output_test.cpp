@@ -91,13 +91,13 @@ TEST_F(OutputTest, PausesAfterAScreenfulWhenPagingIsOn) {
   Colours().CurrentBack = 0;
   for (int i = 0; i < 22; ++i) PrintLn("line");
   EXPECT_EQ(TakeSent().find("MORE"), std::string::npos);
-  line_.Type("x");
+  line_.Feed("x");
   PrintLn("line 23");
   const std::string sent = TakeSent();
   EXPECT_EQ(sent,
             "line 23\r\n\x1b[0;32m  \x1b[1;34m[\x1b[36mMORE\x1b[34m]\b\b\b\b\b\b\b\b"
             "\x1b[33m");
-  EXPECT_TRUE(line_.incoming.empty());
+  EXPECT_EQ(line_.pending_input(), 0u);
   EXPECT_EQ(Colours().CurrentFore, 14);
   // The local prompt is wiped; the cursor is back at its start.
   EXPECT_EQ(LocalRow(24), "");
@@ -108,7 +108,7 @@ TEST_F(OutputTest, PausesAfterAScreenfulWhenPagingIsOn) {
 TEST_F(OutputTest, AKeyReadRestartsTheCountAndPagingOffNeverPauses) {
   DoorOutput().PagingOn = true;
   for (int i = 0; i < 20; ++i) PrintLn("");
-  line_.Type("k");
+  line_.Feed("k");
   GetKey();
   for (int i = 0; i < 22; ++i) PrintLn("");
   EXPECT_EQ(TakeSent().find("MORE"), std::string::npos);

@@ -1,6 +1,6 @@
 // A door session on the fake machine for the watchdog and the sysop console: the program's ends
-// throw, the four hot keys are registered, and a scripted keyboard hands out the sysop's keys and
-// the caller's bytes in the order a test gives them, keeping a picture of the local screen at
+// throw, the four hot keys are registered, and a script of both sides hands out the sysop's keys
+// and the caller's bytes in the order a test gives them, keeping a picture of the local screen at
 // every local key that is read.
 #pragma once
 
@@ -9,7 +9,6 @@
 #include <cstdio>
 #include <deque>
 #include <functional>
-#include <stdexcept>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -22,14 +21,15 @@
 #include "platform/halt.h"
 #include "tests/support/halt_code.h"
 #include "tests/support/screen_rows.h"
+#include "tests/support/scripted_keyboard.h"
 
 namespace dl {
 
 using testing_support::HaltCode;
 
-class ScriptedKeyboard final : public pc::Keyboard {
+class SysopScript final : public pc::Keyboard {
  public:
-  ScriptedKeyboard(FakeCallerLine& line, pc::MemoryTextScreen& screen, pc::FakeClock& clock)
+  SysopScript(pc::FakeLine& line, pc::MemoryTextScreen& screen, pc::FakeClock& clock)
       : line_(line), screen_(screen), clock_(clock) {}
 
   void Local(uint8_t ch, uint8_t scan = 0) { steps_.push_back(Step{true, ch, scan, {}, 0}); }
@@ -56,7 +56,8 @@ class ScriptedKeyboard final : public pc::Keyboard {
     pictures.push_back(Picture());
     memories.emplace_back(screen_.Memory(), screen_.Memory() + pc::kScreenBytes);
     Feed();
-    if (steps_.empty() || !steps_.front().local) throw std::runtime_error("no sysop key left");
+    if (steps_.empty() || !steps_.front().local)
+      throw testing_support::OutOfKeys("no sysop key left");
     const Step step = steps_.front();
     steps_.pop_front();
     clock_.AdvanceMs(step.pause_ms);
@@ -77,7 +78,7 @@ class ScriptedKeyboard final : public pc::Keyboard {
     std::string text;
     uint64_t pause_ms;
   };
-  bool CallerQuiet() const { return line_.incoming.empty() && !ByteWaiting(); }
+  bool CallerQuiet() const { return line_.pending_input() == 0 && !ByteWaiting(); }
   void Feed() {
     while (!steps_.empty() && !steps_.front().local && CallerQuiet()) {
       Step& step = steps_.front();
@@ -86,7 +87,7 @@ class ScriptedKeyboard final : public pc::Keyboard {
         if (clock_.MonotonicMs() + 1 - paused_at_ < step.pause_ms) return;
         paused_at_ = 0;
       }
-      line_.Type(step.text);
+      line_.Feed(step.text);
       steps_.pop_front();
     }
   }
@@ -101,7 +102,7 @@ class ScriptedKeyboard final : public pc::Keyboard {
   std::deque<Step> steps_;
   int quiet_polls_ = 0;
   uint64_t paused_at_ = 0;  // 1 + the clock when the pause at the front began; 0: none
-  FakeCallerLine& line_;
+  pc::FakeLine& line_;
   pc::MemoryTextScreen& screen_;
   pc::FakeClock& clock_;
 };
@@ -150,7 +151,7 @@ class SysopTest : public DoorIoTest {
     return text;
   }
 
-  ScriptedKeyboard script_;
+  SysopScript script_;
 
  private:
   pc::Machine WithScript() {

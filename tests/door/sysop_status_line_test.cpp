@@ -86,7 +86,7 @@ TEST_F(StatusLineTest, DoorWindowCursorAndColoursAreLeftAsTheyWere) {
 }
 
 TEST_F(StatusLineTest, TheKeyWaitDrawsItOnEntry) {
-  line_.Type("k");
+  line_.Feed("k");
   EXPECT_EQ(WaitRawKey(), 'k');
   EXPECT_EQ(LocalRow(25).substr(69), "59:60");
 }

@@ -185,7 +185,7 @@ TEST_F(WatchdogTest, AHugeTimeLeftIsALotOfTimeNotAnEnd) {
   for (int16_t time_left : {int16_t{32765}, int16_t{32766}, int16_t{32767}}) {
     Session().TimeLeft = time_left;
     StartSessionAt(10, 0, 0);
-    line_.Type("k");
+    line_.Feed("k");
     EXPECT_EQ(HaltCode([] { KeyWaiting(); }), -1);
     EXPECT_EQ(HaltCode([] { EXPECT_EQ(WaitRawKey(), 'k'); }), -1) << time_left;
     EXPECT_EQ(TakeSent(), "");
@@ -194,20 +194,22 @@ TEST_F(WatchdogTest, AHugeTimeLeftIsALotOfTimeNotAnEnd) {
 }
 
 TEST_F(WatchdogTest, LostCarrierIsToldOnTheLocalScreenOnly) {
-  line_.carrier = false;
+  line_.Hangup();
   screen_.GotoXY(1, 3);
   EXPECT_EQ(HaltCode([] { WaitRawKey(); }), 0);
   EXPECT_EQ(TakeSent(), "");
+  EXPECT_EQ(line_.dropped(), 0u);  // nothing was written to the hung-up line either
   EXPECT_EQ(LocalRow(4), "Carrier Dropped, returning to BBS.");
   EXPECT_EQ(screen_.WhereY(), 5);
 
   EXPECT_EQ(HaltCode([] { KeyWaiting(); }), 0);
   EXPECT_EQ(TakeSent(), "");
+  EXPECT_EQ(line_.dropped(), 0u);
 }
 
 TEST_F(WatchdogTest, ALocalRunNeverLooksAtTheCarrier) {
   Session().Local = true;
-  line_.carrier = false;
+  line_.Hangup();
   script_.Local('x');
   EXPECT_EQ(HaltCode([] { EXPECT_EQ(WaitRawKey(), 'x'); }), -1);
   EXPECT_EQ(HaltCode([] { KeyWaiting(); }), -1);

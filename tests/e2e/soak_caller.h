@@ -31,6 +31,7 @@
 
 #include "tests/e2e/sample_game_dir.h"
 #include "tests/e2e/trader_bytes.h"
+#include "tests/support/door_process.h"
 
 namespace e2e {
 
@@ -83,60 +84,10 @@ inline void ExpectOnlyPlayerFieldsChanged(const Bytes& before, const Bytes& afte
     EXPECT_LE(after[field], 25) << "a name longer than its field at " << field;
 }
 
-// Which kind of line the caller is on: one end of a socket pair handed over as "fd:N", the
-// door's own standard input and output on two pipes ("stdio"), or a TCP connection to the door's
-// listener ("listen:127.0.0.1:PORT").
-enum class LineKind { kFdSocket, kStdioPipes, kListen };
-
-// How a door's line is set up: the options after the line in PC_COM1 (",telnet", ",stall=2"), the
-// room the line has for bytes the caller has not read (0: the default; the door's end of a
-// socket pair, the pipe from the door, the caller's end of a TCP connection), the local console
-// (PC_CONSOLE), a file for the door's standard error (empty: the test's own) and more of the
-// door's environment ("NAME=value").
-struct DoorLine {
-  std::string options{};
-  int send_buffer_bytes = 0;
-  LineKind kind = LineKind::kFdSocket;
-  std::string console = "none";
-  std::string error_file{};
-  std::vector<std::string> environment{};
-};
-
-// A loopback port that was free a moment ago.
-inline int FreeLoopbackPort() {
-  const int fd = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-  sockaddr_in address{};
-  address.sin_family = AF_INET;
-  address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-  socklen_t length = sizeof address;
-  int port = 0;
-  if (bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0 &&
-      getsockname(fd, reinterpret_cast<sockaddr*>(&address), &length) == 0) {
-    port = ntohs(address.sin_port);
-  }
-  close(fd);
-  return port;
-}
-
-// Dials the door's listener until it answers or ms milliseconds have passed; -1 when it never did.
-// receive_buffer_bytes > 0 sets the room the caller's end has for what it has not read.
-inline int DialLoopback(int port, int ms, int receive_buffer_bytes = 0) {
-  const auto end = Clock::now() + std::chrono::milliseconds(ms);
-  while (Clock::now() < end) {
-    const int fd = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-    if (receive_buffer_bytes > 0) {
-      setsockopt(fd, SOL_SOCKET, SO_RCVBUF, &receive_buffer_bytes, sizeof receive_buffer_bytes);
-    }
-    sockaddr_in address{};
-    address.sin_family = AF_INET;
-    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    address.sin_port = htons(static_cast<uint16_t>(port));
-    if (connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0) return fd;
-    close(fd);
-    poll(nullptr, 0, 20);
-  }
-  return -1;
-}
+using testing_support::DialLoopback;
+using testing_support::DoorLine;
+using testing_support::FreeLoopbackPort;
+using testing_support::LineKind;
 
 // One docklog process for one node, its caller's end of the line in the test's hands.
 class RemoteDoor {
@@ -144,78 +95,12 @@ class RemoteDoor {
   RemoteDoor(const fs::path& game, int node, bool telnet = false)
       : RemoteDoor(game, node, DoorLine{.options = telnet ? ",telnet" : ""}) {}
   RemoteDoor(const fs::path& game, int node, const DoorLine& door_line) {
-    // The door's ends: in_fd its input, out_fd its output (one socket for both, or two pipes).
-    int door_in = -1;
-    int door_out = -1;
-    std::string line;
-    int port = 0;
-    int pair[2];
-    switch (door_line.kind) {
-      case LineKind::kFdSocket:
-        if (socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, pair) != 0) return;
-        if (door_line.send_buffer_bytes > 0) {
-          setsockopt(pair[1], SOL_SOCKET, SO_SNDBUF, &door_line.send_buffer_bytes,
-                     sizeof door_line.send_buffer_bytes);
-        }
-        door_in = door_out = pair[1];
-        socket_ = write_fd_ = pair[0];
-        line = "fd:" + std::to_string(pair[1]);
-        break;
-      case LineKind::kStdioPipes: {
-        int to_door[2];
-        int from_door[2];
-        if (pipe2(to_door, O_CLOEXEC) != 0 || pipe2(from_door, O_CLOEXEC) != 0) return;
-        if (door_line.send_buffer_bytes > 0)
-          fcntl(from_door[1], F_SETPIPE_SZ, door_line.send_buffer_bytes);
-        door_in = to_door[0];
-        door_out = from_door[1];
-        write_fd_ = to_door[1];
-        socket_ = from_door[0];
-        line = "stdio";
-        break;
-      }
-      case LineKind::kListen:
-        port = FreeLoopbackPort();
-        line = "listen:127.0.0.1:" + std::to_string(port);
-        break;
-    }
-    pid_ = fork();
-    if (pid_ == 0) {
-      const int null = open("/dev/null", O_RDWR);
-      if (door_line.kind == LineKind::kStdioPipes) {
-        dup2(door_in, 0);
-        dup2(door_out, 1);
-      } else {
-        // Only the door's end survives the exec; every other door's socket stays closed to it.
-        if (door_in >= 0) fcntl(door_in, F_SETFD, 0);
-        dup2(null, 0);
-        dup2(null, 1);
-      }
-      if (!door_line.error_file.empty()) {
-        const int error = open(door_line.error_file.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-        dup2(error, 2);
-      }
-      if (chdir(game.c_str()) != 0) _exit(127);
-      line += door_line.options;
-      setenv("PC_COM1", line.c_str(), 1);
-      setenv("PC_CONSOLE", door_line.console.c_str(), 1);
-      setenv("PC_PROGRAM_DIR", game.c_str(), 1);
-      for (const std::string& setting : door_line.environment) {
-        const size_t equals = setting.find('=');
-        setenv(setting.substr(0, equals).c_str(), setting.substr(equals + 1).c_str(), 1);
-      }
-      std::string program = std::string(TEST_BUILD_DIR) + "/docklog";
-      std::string node_text = std::to_string(node);
-      char* argv[] = {program.data(), node_text.data(), nullptr};
-      execv(program.c_str(), argv);
-      _exit(127);
-    }
-    if (door_in >= 0) close(door_in);
-    if (door_out >= 0 && door_out != door_in) close(door_out);
-    if (door_line.kind == LineKind::kListen) {
-      socket_ = write_fd_ = DialLoopback(port, 10000, door_line.send_buffer_bytes);
-      if (socket_ < 0) return;
-    }
+    const testing_support::DoorProcess door =
+        testing_support::SpawnDoor(TEST_BUILD_DIR, game, node, door_line);
+    if (door.caller < 0) return;
+    pid_ = door.pid;
+    socket_ = door.caller;
+    write_fd_ = door.write_fd;
     fcntl(socket_, F_SETFL, fcntl(socket_, F_GETFL) | O_NONBLOCK);
     if (write_fd_ != socket_) fcntl(write_fd_, F_SETFL, fcntl(write_fd_, F_GETFL) | O_NONBLOCK);
   }

@@ -1,27 +1,15 @@
-// Trader records for tests: every byte noise that depends only on the trader's number, so
-// that carrying the host game's bytes through unchanged is checked byte for byte.
+// Trader files for the game data's tests, of noise traders.
 #pragma once
 
 #include <cstdint>
 #include <string>
-#include <string_view>
 
 #include "gamedata/trader_record.h"
+#include "tests/support/trader_builder.h"
 
 namespace gamedata_test {
 
-// A trader whose every byte is noise from its number, with a readable name.
-inline dl::TraderRecord NoiseTrader(int number, std::string_view name, uint8_t dead = 0) {
-  dl::TraderRecord t;
-  uint32_t state = static_cast<uint32_t>(number) * 2654435761u + 12345u;
-  for (uint8_t& b : t.bytes) {
-    state = state * 1103515245u + 12345u;
-    b = static_cast<uint8_t>(state >> 16);
-  }
-  t.SetName(name);
-  t.SetDead(dead);
-  return t;
-}
+using testing_support::NoiseTrader;
 
 inline std::string Bytes(const dl::TraderRecord& t) {
   return std::string(reinterpret_cast<const char*>(t.bytes.data()), t.bytes.size());

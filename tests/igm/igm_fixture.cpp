@@ -11,60 +11,9 @@
 #include "gamedata/trader_file.h"
 #include "igm/report.h"
 #include "platform/halt.h"
+#include "tests/support/screen_rows.h"
 
 namespace dl {
-
-namespace {
-
-// After this many empty looks at the line in a row the caller has nothing more to type.
-constexpr uint32_t kPatience = 200000;
-
-}  // namespace
-
-bool ScriptedKeyboard::KeyWaiting() {
-  pc::NotePoll();
-  if (!keys_.empty()) {
-    idle_polls_ = 0;
-    return true;
-  }
-  if (++idle_polls_ > kPatience) {
-    idle_polls_ = 0;
-    throw OutOfKeys{};
-  }
-  return false;
-}
-
-pc::KeyEvent ScriptedKeyboard::ReadKey() {
-  if (keys_.empty()) throw OutOfKeys{};
-  const char key = keys_.front();
-  keys_.pop_front();
-  idle_polls_ = 0;
-  return pc::KeyEvent{static_cast<uint8_t>(key), 0};
-}
-
-TraderRecord MakeTraderRecord(const TestTrader& t, int number) {
-  TraderRecord record;
-  for (size_t i = 0; i < record.bytes.size(); ++i) {
-    record.bytes[i] = static_cast<uint8_t>((i * 37 + static_cast<size_t>(number) * 101) & 0xFF);
-  }
-  record.SetName(t.name);
-  record.SetShipName(t.ship);
-  record.SetScienceOfficer(t.science);
-  record.SetWeaponsEngineer(t.weapons);
-  record.SetShipModel(t.model);
-  record.SetSpaceBucks(t.space_bucks);
-  record.SetBankBucks(t.bank);
-  record.SetExperience(t.experience);
-  record.SetFighterDrones(t.drones);
-  record.SetReactorUnits(t.reactor);
-  record.SetHyperJumpPower(t.hyper);
-  record.SetShieldPower(t.shield);
-  record.SetTacticalRating(t.rating);
-  record.SetOrganization(t.organization);
-  record.SetTorpedoBays(t.torpedoes);
-  record.SetDead(t.dead);
-  return record;
-}
 
 IgmTest::IgmTest() : dir_(pc::Machine{.screen = &screen_, .keyboard = &keyboard_}) {
   pc::ClearExitProcsForTests();
@@ -118,7 +67,7 @@ void IgmTest::WriteStandardTraders(int32_t player_bucks) {
 }
 
 void IgmTest::NextCase() {
-  keyboard_ = ScriptedKeyboard();
+  keyboard_ = testing_support::ScriptedKeyboard();
   screen_.HaltWhenShown("");
   shown_from_ = screen_.written().size();
 }
@@ -139,9 +88,7 @@ TraderRecord IgmTest::TraderOnDisk(int number) const {
 }
 
 std::string IgmTest::Row(int row) const {
-  std::string text;
-  for (int col = 1; col <= 80; ++col) text += static_cast<char>(screen_.memory().CharAt(col, row));
-  return text;
+  return testing_support::ScreenCells(screen_.memory(), row);
 }
 
 std::string IgmTest::RowText(int row) const {
@@ -149,9 +96,7 @@ std::string IgmTest::RowText(int row) const {
 }
 
 std::string IgmTest::RowFrom(int row, int col) const {
-  std::string text = Row(row).substr(static_cast<size_t>(col - 1));
-  while (!text.empty() && (text.back() == ' ' || text.back() == '\0')) text.pop_back();
-  return text;
+  return testing_support::ScreenRow(screen_.memory(), row, col);
 }
 
 }  // namespace dl

@@ -5,56 +5,21 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
-#include <deque>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "gamedata/trader_record.h"
 #include "platform/keyboard.h"
+#include "tests/support/scripted_keyboard.h"
 #include "tests/support/temp_game_dir.h"
+#include "tests/support/trader_builder.h"
 #include "tests/support/watched_screen.h"
 
 namespace dl {
 
-// The player runs out of keys: the program waits for one that never comes.
-struct OutOfKeys {};
-
-// The sysop's keyboard at a local session: keys typed from a script.
-class ScriptedKeyboard final : public pc::Keyboard {
- public:
-  void Type(std::string_view keys) { keys_.insert(keys_.end(), keys.begin(), keys.end()); }
-  bool AllTyped() const { return keys_.empty(); }
-  bool KeyWaiting() override;
-  pc::KeyEvent ReadKey() override;
-
- private:
-  std::deque<char> keys_;
-  uint32_t idle_polls_ = 0;
-};
-
-// One trader of the test file; every field the IGM shows or changes.
-struct TestTrader {
-  const char* name;
-  int32_t space_bucks = 5000;
-  uint8_t dead = 0;
-  const char* ship = "Star Runner";
-  const char* science = "Tovak";
-  const char* weapons = "Rhea";
-  const char* model = "Corvette";
-  int32_t experience = 4200;
-  int32_t bank = 25000;
-  int32_t drones = 12;
-  int32_t reactor = 300;
-  int32_t hyper = 40;
-  int32_t shield = 800;
-  int16_t rating = 1234;
-  uint8_t organization = 1;
-  int8_t torpedoes = 6;
-};
-
-// A record with the fields of t over host-game bytes that differ from trader to trader.
-TraderRecord MakeTraderRecord(const TestTrader& t, int number);
+using testing_support::MakeTraderRecord;
+using testing_support::TestTrader;
 
 class IgmTest : public ::testing::Test {
  protected:
@@ -89,7 +54,7 @@ class IgmTest : public ::testing::Test {
   void NextCase();
 
   testing_support::WatchedScreen screen_;
-  ScriptedKeyboard keyboard_;
+  testing_support::ScriptedKeyboard keyboard_;  // the sysop's, at a local session
   pc::TempGameDir dir_;
 
  private:

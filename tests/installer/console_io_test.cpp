@@ -38,7 +38,7 @@ TEST_F(Console, ChoiceOverYesOrDifferent) {
     }
     if (c.answer == 0) fresh.keys.Type("d");
     EXPECT_EQ(ConsoleChoice("YD"), c.answer == 0 ? 'D' : c.answer) << int{c.key.ch};
-    EXPECT_TRUE(fresh.keys.empty()) << int{c.key.ch};
+    EXPECT_TRUE(fresh.keys.AllTyped()) << int{c.key.ch};
     // Nothing is echoed.
     EXPECT_EQ(fresh.screen.CharAt(1, 1), ' ') << int{c.key.ch};
     EXPECT_EQ(fresh.screen.WhereX(), 1) << int{c.key.ch};
@@ -48,7 +48,7 @@ TEST_F(Console, ChoiceOverYesOrDifferent) {
 TEST_F(Console, TheScanCodeOfAnExtendedKeyReadsAsACharacter) {
   console_.keys.Extended(pc::scan::kPgUp);  // 49h, the code of I
   EXPECT_EQ(ConsoleChoice("UIQ"), 'I');
-  EXPECT_TRUE(console_.keys.empty());
+  EXPECT_TRUE(console_.keys.AllTyped());
 }
 
 TEST_F(Console, MorePromptLeavesNothingAndTheCursorWhereItBegan) {
@@ -59,7 +59,7 @@ TEST_F(Console, MorePromptLeavesNothingAndTheCursorWhereItBegan) {
   EXPECT_EQ(console_.Row(1).find("MORE"), std::string::npos);
   EXPECT_EQ(console_.screen.WhereX(), 6);
   EXPECT_EQ(console_.screen.WhereY(), 1);
-  EXPECT_EQ(console_.keys.seen()[0].column, 14);  // waiting after "  [MORE]"
+  EXPECT_EQ(console_.seen[0].column, 14);  // waiting after "  [MORE]"
 }
 
 TEST_F(Console, MorePromptTakesBothHalvesOfAnExtendedKey) {

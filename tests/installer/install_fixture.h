@@ -52,7 +52,7 @@ class Install : public ::testing::Test {
     dir_.WriteFile("GAME/MAIL/IGM" + std::to_string(planet) + ".DAT", bytes);
   }
   // The keys of the directory question: the game directory typed in lower case.
-  ScriptedKeys& TypeGame() { return console_.keys.Type(dl_lower(Game()) + "\r"); }
+  ScriptedKeyboard& TypeGame() { return console_.keys.Type(dl_lower(Game()) + "\r"); }
   static std::string dl_lower(std::string text) {
     for (char& c : text) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
     return text;

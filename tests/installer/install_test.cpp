@@ -27,7 +27,7 @@ TEST_F(Install, FirstRunStartsInTheInstallersOwnDirectoryOnPlanetTwo) {
 TEST_F(Install, OnAPlanetWithoutAListTheListIsMadeWithTheEntry) {
   TypeGame().Type("\r ");  // Yes, then the pause
   InstallIgm();
-  EXPECT_TRUE(console_.keys.empty());
+  EXPECT_TRUE(console_.keys.AllTyped());
   EXPECT_EQ(List(), Entry() + "\r\n");
   // The lower-case answer is kept upper case with its backslash, and the planet beside it.
   EXPECT_EQ(dir_.ReadFile("DOCKLOG.DAT"), Game() + "\r\n2\r\n");
@@ -69,7 +69,7 @@ TEST_F(Install, AFullListSendsTheSysopToAnotherPlanet) {
   PutList(full);
   TypeGame().Type("\r").Type(" ").Type("3\r").Type(" ");
   InstallIgm();
-  EXPECT_TRUE(console_.keys.empty());
+  EXPECT_TRUE(console_.keys.AllTyped());
   EXPECT_NE(console_.Shown().find("You already have five IGM's on"), std::string::npos);
   EXPECT_EQ(List(2), full);
   EXPECT_EQ(List(3), Entry() + "\r\n");
@@ -91,7 +91,7 @@ TEST_F(Install, InstallingTwiceSaysSoAndKeepsOneEntry) {
   fs::remove(dir_.PathOf("DOCKLOG.DAT"));
   TypeGame().Type("y ");
   InstallIgm();
-  EXPECT_TRUE(console_.keys.empty());
+  EXPECT_TRUE(console_.keys.AllTyped());
   EXPECT_NE(console_.Shown().find("already installed on this planet"), std::string::npos);
   EXPECT_EQ(List(), Entry() + "\r\n");
   EXPECT_FALSE(dir_.ReadFile("DOCKLOG.DAT"));
@@ -101,7 +101,7 @@ TEST_F(Install, DifferentPlanetThenZeroTouchesNothing) {
   fs::create_directories(dir_.PathOf("GAME/MAIL"));
   TypeGame().Type("d").Type("0\r");
   InstallIgm();
-  EXPECT_TRUE(console_.keys.empty());
+  EXPECT_TRUE(console_.keys.AllTyped());
   EXPECT_TRUE(fs::is_empty(dir_.PathOf("GAME/MAIL")));
   EXPECT_FALSE(dir_.ReadFile("DOCKLOG.DAT"));
 }
@@ -135,7 +135,7 @@ TEST_F(Install, UninstallTakesOutEveryCopyAndKeepsTheRest) {
     if (c.before) PutList(WithEntry(*c.before));
     fresh.keys.Type(dl_lower(Game()) + "\r").Type("\r ");
     UninstallIgm();
-    EXPECT_TRUE(fresh.keys.empty()) << c.note;
+    EXPECT_TRUE(fresh.keys.AllTyped()) << c.note;
     const std::optional<std::string> expected =
         c.after ? std::optional<std::string>(WithEntry(*c.after)) : std::nullopt;
     EXPECT_EQ(List(), expected) << c.note;
@@ -202,7 +202,7 @@ TEST_F(Install, AMissingGameProgramIsReportedAndTheActionGoesOn) {
   // The pause after the report, then a different planet and 0: nothing is written.
   console_.keys.Type(Dos("NOWHERE") + "\r").Type(" ").Type("d").Type("0\r");
   InstallIgm();
-  EXPECT_TRUE(console_.keys.empty());
+  EXPECT_TRUE(console_.keys.AllTyped());
   EXPECT_NE(console_.Shown().find("** CANNOT LOCATE MERIDUN.EXE IN THAT DIR **"),
             std::string::npos);
   EXPECT_FALSE(console_.speaker.tones().empty());

@@ -1,6 +1,6 @@
 #include "tests/installer/installer_console.h"
 
-#include <stdexcept>
+#include "tests/support/screen_rows.h"
 
 namespace dl {
 
@@ -16,30 +16,15 @@ std::string ScreenText(pc::TextScreen& screen) {
   return text;
 }
 
-ScriptedKeys& ScriptedKeys::Type(std::string_view text) {
-  for (char c : text) keys_.push_back(pc::KeyEvent{static_cast<uint8_t>(c), 0});
-  return *this;
+InstallerConsole::InstallerConsole() {
+  keys.OnRead([this] {
+    const pc::Window window = screen.GetWindow();
+    const int col = window.left + screen.WhereX() - 1;
+    const int row = window.top + screen.WhereY() - 1;
+    seen.push_back(
+        Seen{screen.WhereX(), screen.CursorShape(), screen.AttrAt(col, row), ScreenText(screen)});
+  });
 }
-
-ScriptedKeys& ScriptedKeys::Extended(uint8_t scan) {
-  keys_.push_back(pc::KeyEvent{0, scan});
-  return *this;
-}
-
-pc::KeyEvent ScriptedKeys::ReadKey() {
-  const pc::Window window = screen_.GetWindow();
-  const int col = window.left + screen_.WhereX() - 1;
-  const int row = window.top + screen_.WhereY() - 1;
-  const uint8_t attr = screen_.Memory()[pc::CellOffset(col, row) + 1];
-  seen_.push_back(Seen{screen_.WhereX(), screen_.CursorShape(), attr, ScreenText(screen_)});
-  // A script that runs out would otherwise wait for ever in a choice.
-  if (keys_.empty()) throw std::runtime_error("the installer read more keys than the script holds");
-  const pc::KeyEvent key = keys_.front();
-  keys_.pop_front();
-  return key;
-}
-
-InstallerConsole::InstallerConsole() = default;
 
 pc::Machine InstallerConsole::Pieces() {
   pc::Machine machine;
@@ -50,11 +35,7 @@ pc::Machine InstallerConsole::Pieces() {
 }
 
 std::string InstallerConsole::Row(int row) const {
-  std::string text;
-  for (int col = 1; col <= pc::kScreenColumns; ++col) {
-    text += static_cast<char>(screen.CharAt(col, row));
-  }
-  return text;
+  return testing_support::ScreenCells(screen, row);
 }
 
 std::string InstallerConsole::Text() const {
@@ -65,7 +46,7 @@ std::string InstallerConsole::Text() const {
 
 std::string InstallerConsole::Shown() const {
   std::string all;
-  for (const ScriptedKeys::Seen& seen : keys.seen()) all += seen.screen;
+  for (const Seen& at_read : seen) all += at_read.screen;
   return all + Text();
 }
 

@@ -3,7 +3,6 @@
 #pragma once
 
 #include <cstdint>
-#include <deque>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -12,38 +11,19 @@
 #include "platform/machine.h"
 #include "platform/speaker.h"
 #include "platform/text_screen_memory.h"
+#include "tests/support/scripted_keyboard.h"
 
 namespace dl {
 
 // Keys in order; what the screen showed of the cursor when each was read.
 std::string ScreenText(pc::TextScreen& screen);
 
-class ScriptedKeys final : public pc::Keyboard {
- public:
-  explicit ScriptedKeys(pc::TextScreen& screen) : screen_(screen) {}
-  // Plain characters; "\r" is Enter, "\x1b" Esc, "\b" Backspace.
-  ScriptedKeys& Type(std::string_view text);
-  ScriptedKeys& Extended(uint8_t scan);
-  bool KeyWaiting() override { return !keys_.empty(); }
-  pc::KeyEvent ReadKey() override;  // throws when the script has run out
-  bool empty() const { return keys_.empty(); }
-
-  struct Seen {
-    int column = 0;
-    uint16_t shape = 0;
-    uint8_t attr = 0;    // of the cell under the cursor
-    std::string screen;  // every row, as it stood
-  };
-  const std::vector<Seen>& seen() const { return seen_; }
-
- private:
-  pc::TextScreen& screen_;
-  std::deque<pc::KeyEvent> keys_;
-  std::vector<Seen> seen_;
-};
+using testing_support::ScriptedKeyboard;
 
 struct InstallerConsole {
   InstallerConsole();
+  InstallerConsole(const InstallerConsole&) = delete;
+  InstallerConsole& operator=(const InstallerConsole&) = delete;
   pc::Machine Pieces();
   // The row's characters (1-based), trailing blanks kept.
   std::string Row(int row) const;
@@ -52,8 +32,17 @@ struct InstallerConsole {
   // The screen at every key read and at the end: what the sysop saw, scrolled lines included.
   std::string Shown() const;
 
+  // What the cursor showed when a key was read, one per key read.
+  struct Seen {
+    int column = 0;
+    uint16_t shape = 0;
+    uint8_t attr = 0;    // of the cell under the cursor
+    std::string screen;  // every row, as it stood
+  };
+
   pc::MemoryTextScreen screen;
-  ScriptedKeys keys{screen};
+  ScriptedKeyboard keys;
+  std::vector<Seen> seen;
   pc::RecordingSpeaker speaker;
 };
 

@@ -12,6 +12,7 @@
 #include "mail/incoming_mail.h"
 #include "tests/mail/mail_fixture.h"
 #include "tests/support/file_size_limit.h"
+#include "tests/support/screen_rows.h"
 
 namespace dl {
 namespace {
@@ -75,9 +76,7 @@ TEST_F(ComposeMailTest, BackspaceWipesOnTheScreenButNeverThePrompt) {
   ComposeMail(kCompose, 2);
   int prompt_rows = 0;
   for (int row = 1; row <= 24; ++row) {
-    std::string text;
-    for (int col = 1; col <= 80; ++col)
-      text += static_cast<char>(screen_.memory().CharAt(col, row));
+    const std::string text = testing_support::ScreenCells(screen_.memory(), row);
     if (text.rfind(" >", 0) != 0) continue;
     ++prompt_rows;
     if (prompt_rows == 1) {

@@ -11,19 +11,15 @@
 #include "gamedata/game_files.h"
 #include "gamedata/trader_file.h"
 #include "platform/halt.h"
+#include "tests/support/trader_builder.h"
 
 namespace dl {
 
 namespace {
 
-TraderRecord Trader(const char* name, uint8_t dead) {
-  TraderRecord record;
-  record.SetName(name);
-  record.SetScienceOfficer("Zed");
-  record.SetBankBucks(5000);
-  record.SetCartelNumber(7);
-  record.SetDead(dead);
-  return record;
+// The player, Ann and a dead Arkon, each with 5000 in the bank, in cartel 7.
+testing_support::TestTrader Trader(const char* name, uint8_t dead) {
+  return {.name = name, .dead = dead, .science = "Zed", .bank = 5000, .cartel = 7};
 }
 
 }  // namespace
@@ -44,8 +40,10 @@ MailTest::MailTest() : dir_(pc::Machine{.screen = &screen_, .keyboard = &keyboar
   Colours().ColourOutputOn = true;
   screen_.SetWindow(pc::Window{1, 1, 80, 24});
   std::string file;
-  for (const TraderRecord& record :
-       {Trader("Captain Vex", 0), Trader("Ann", 0), Trader("Arkon", 1)}) {
+  const testing_support::TestTrader traders[] = {Trader("Captain Vex", 0), Trader("Ann", 0),
+                                                 Trader("Arkon", 1)};
+  for (int n = 1; n <= 3; ++n) {
+    const TraderRecord record = testing_support::MakeTraderRecord(traders[n - 1], n);
     file.append(reinterpret_cast<const char*>(record.bytes.data()), record.bytes.size());
   }
   dir_.WriteFile("TRADER.DAT", file);

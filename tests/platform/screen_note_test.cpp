@@ -8,16 +8,12 @@
 
 #include "platform/machine.h"
 #include "platform/text_screen_memory.h"
+#include "tests/support/screen_rows.h"
 
 namespace pc {
 namespace {
 
-std::string RowOf(const MemoryTextScreen& screen, int row) {
-  std::string text;
-  for (int col = 1; col <= kScreenColumns; ++col)
-    text += static_cast<char>(screen.CharAt(col, row));
-  return text.substr(0, text.find_last_not_of(std::string(" \0", 2)) + 1);
-}
+using testing_support::ScreenRow;
 
 TEST(ScreenNote, ShowsOneLineAndPutsTheScreenBackExactly) {
   MemoryTextScreen screen;
@@ -37,8 +33,8 @@ TEST(ScreenNote, ShowsOneLineAndPutsTheScreenBackExactly) {
   const std::vector<uint8_t> before(screen.Memory(), screen.Memory() + kScreenBytes);
   {
     const ScreenNote note("waiting for a caller on 127.0.0.1:2323");
-    EXPECT_EQ(RowOf(screen, 23), "row 24waiting for a caller on 127.0.0.1:2323");
-    EXPECT_EQ(RowOf(screen, 1), "row 2");
+    EXPECT_EQ(ScreenRow(screen, 23), "row 24waiting for a caller on 127.0.0.1:2323");
+    EXPECT_EQ(ScreenRow(screen, 1), "row 2");
   }
   EXPECT_EQ(std::vector<uint8_t>(screen.Memory(), screen.Memory() + kScreenBytes), before);
   EXPECT_EQ(screen.WhereX(), 7);

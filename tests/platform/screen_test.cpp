@@ -5,15 +5,12 @@
 #include "platform/machine.h"
 #include "platform/speaker.h"
 #include "platform/text_screen_memory.h"
+#include "tests/support/screen_rows.h"
 
 namespace pc {
 namespace {
 
-std::string RowText(const MemoryTextScreen& s, int row, int from, int to) {
-  std::string out;
-  for (int col = from; col <= to; ++col) out += static_cast<char>(s.CharAt(col, row));
-  return out;
-}
+using testing_support::ScreenCells;
 
 void Write(TextScreen& s, const std::string& text) {
   for (char c : text) s.WriteChar(static_cast<uint8_t>(c));
@@ -44,7 +41,7 @@ TEST(MemoryTextScreen, WritesCharactersWithTheCurrentAttributeIntoMemory) {
 TEST(MemoryTextScreen, ControlCharactersActAsTheCrtUnitsDo) {
   MemoryTextScreen s;
   Write(s, "abc\b\bX");  // backspace moves back without erasing
-  EXPECT_EQ(RowText(s, 1, 1, 3), "aXc");
+  EXPECT_EQ(ScreenCells(s, 1, 1, 3), "aXc");
   Write(s, "\r");
   EXPECT_EQ(s.WhereX(), 1);
   Write(s, "\n");  // line feed goes down only
@@ -79,19 +76,19 @@ TEST(MemoryTextScreen, WrapsAtTheWindowEdgeAndScrollsOnlyInsideTheWindow) {
   EXPECT_EQ(s.WhereX(), 1);           // a new window homes the cursor
   EXPECT_EQ(s.WhereY(), 1);
   Write(s, "12345678");  // wraps after five
-  EXPECT_EQ(RowText(s, 2, 11, 15), "12345");
-  EXPECT_EQ(RowText(s, 3, 11, 15), "678  ");
+  EXPECT_EQ(ScreenCells(s, 2, 11, 15), "12345");
+  EXPECT_EQ(ScreenCells(s, 3, 11, 15), "678  ");
   Write(s, "\r\nxyz");  // at the bottom: the window scrolls
-  EXPECT_EQ(RowText(s, 2, 11, 15), "678  ");
-  EXPECT_EQ(RowText(s, 3, 11, 15), "xyz  ");
-  EXPECT_EQ(RowText(s, 1, 1, 5), "above");
-  EXPECT_EQ(RowText(s, 25, 1, 6), "status");
+  EXPECT_EQ(ScreenCells(s, 2, 11, 15), "678  ");
+  EXPECT_EQ(ScreenCells(s, 3, 11, 15), "xyz  ");
+  EXPECT_EQ(ScreenCells(s, 1, 1, 5), "above");
+  EXPECT_EQ(ScreenCells(s, 25, 1, 6), "status");
   EXPECT_EQ(s.CharAt(10, 2), ' ');
   EXPECT_EQ(s.CharAt(16, 3), ' ');
   // Writing the last cell of the window scrolls at once.
   s.GotoXY(5, 2);
   Write(s, "!");
-  EXPECT_EQ(RowText(s, 2, 11, 15), "xyz !");
+  EXPECT_EQ(ScreenCells(s, 2, 11, 15), "xyz !");
   EXPECT_EQ(s.WhereX(), 1);
   EXPECT_EQ(s.WhereY(), 2);
 }

@@ -7,13 +7,19 @@
 
 namespace testing_support {
 
-// The characters of a row (1-based), its trailing blanks dropped.
-inline std::string ScreenRow(const pc::MemoryTextScreen& screen, int row) {
+// The characters of a row (1-based) from column from to column to, blanks kept.
+inline std::string ScreenCells(const pc::MemoryTextScreen& screen, int row, int from = 1,
+                               int to = pc::kScreenColumns) {
   std::string text;
-  for (int col = 1; col <= pc::kScreenColumns; ++col) {
-    text += static_cast<char>(screen.CharAt(col, row));
-  }
-  text.erase(text.find_last_not_of(' ') + 1);
+  for (int col = from; col <= to; ++col) text += static_cast<char>(screen.CharAt(col, row));
+  return text;
+}
+
+// The characters of a row (1-based) from a column on, its trailing blanks (and never-written
+// NULs) dropped.
+inline std::string ScreenRow(const pc::MemoryTextScreen& screen, int row, int from = 1) {
+  std::string text = ScreenCells(screen, row, from);
+  text.erase(text.find_last_not_of(std::string(" \0", 2)) + 1);
   return text;
 }
 

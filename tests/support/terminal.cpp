@@ -100,15 +100,15 @@ Terminal::~Terminal() {
   vterm_free(vt_);
 }
 
-void Terminal::Resize(int rows, int cols) {
+bool Terminal::Resize(int rows, int cols) {
   options_.rows = rows;
   options_.cols = cols;
   vterm_set_size(vt_, rows, cols);
-  if (pid_ <= 0) return;
+  if (pid_ <= 0) return true;
   winsize size{};
   size.ws_row = static_cast<unsigned short>(rows);
   size.ws_col = static_cast<unsigned short>(cols);
-  ioctl(fd_, TIOCSWINSZ, &size);
+  return ioctl(fd_, TIOCSWINSZ, &size) == 0;
 }
 
 bool Terminal::Connect(int port, int ms) {
@@ -266,15 +266,6 @@ bool Terminal::Pause() {
 bool Terminal::Resume() {
   const char xon = 0x11;
   return write(fd_, &xon, 1) == 1;
-}
-
-bool Terminal::Resize(int rows, int cols) {
-  winsize size{};
-  size.ws_row = static_cast<unsigned short>(rows);
-  size.ws_col = static_cast<unsigned short>(cols);
-  if (ioctl(fd_, TIOCSWINSZ, &size) != 0) return false;
-  vterm_set_size(vt_, rows, cols);
-  return true;
 }
 
 int Terminal::WaitExit(int ms) {

@@ -90,8 +90,9 @@ class Terminal {
   bool closed() const { return closed_; }
 
   // The window takes a new size, as when its user drags its corner: the program on the
-  // pseudo-terminal gets SIGWINCH. What the terminal shows is kept where it fits.
-  void Resize(int rows, int cols);
+  // pseudo-terminal gets SIGWINCH. What the terminal shows is kept where it fits. False when the
+  // pseudo-terminal refused the size.
+  bool Resize(int rows, int cols);
 
   // Ends the call from this end: a program on the pseudo-terminal gets SIGHUP, as when its
   // window closes; a line is closed.
@@ -100,8 +101,6 @@ class Terminal {
   // the program's writes find no room. Resume lets them through again.
   bool Pause();
   bool Resume();
-  // The window changes size, as when its user drags it: the program gets SIGWINCH.
-  bool Resize(int rows, int cols);
   // The program's exit code, or -1 when it is still running after ms milliseconds.
   int WaitExit(int ms = 5000);
 
