@@ -99,7 +99,7 @@ void StartAndQuit(Terminal& terminal) {
 // Any session to its end: the menu quit, replies declined, pauses passed.
 void Finish(Terminal& terminal, const e2e::SampleGameDir&) {
   const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(20);
-  while (!terminal.closed() && std::chrono::steady_clock::now() < end) {
+  while (!Ended(terminal) && std::chrono::steady_clock::now() < end) {
     terminal.Pump(300);
     const std::string shown = Shown(terminal);
     const char* key = shown.find("Enter Your Choice:") != std::string::npos ? "q"
@@ -296,7 +296,7 @@ CrashPath MailRead() {
     } else if (!credited && !pending) {
       broken.push_back("the money is lost: neither in the bank nor waiting");
     }
-    if ((Cartel(is) == 0) != credited && Cartel(is) != kCartel) {
+    if (Cartel(is) != (bank == start ? kCartel : 0)) {
       broken.push_back("the cartel number is " + std::to_string(Cartel(is)));
     }
     CheckArchive(now, final, broken);

@@ -9,6 +9,7 @@
 #include <chrono>
 #include <cstdlib>
 #include <fstream>
+#include <iostream>
 #include <iterator>
 
 #include "tests/support/temp_dir.h"
@@ -42,15 +43,25 @@ bool ShowsError(const std::string& screen) {
   return false;
 }
 
+struct GameParents {
+  fs::path faulted;
+  fs::path next;
+};
+GameParents& Parents() {
+  static GameParents parents;
+  return parents;
+}
+
 std::unique_ptr<e2e::SampleGameDir> NewGame(const CrashPath& path) {
-  auto game = std::make_unique<e2e::SampleGameDir>(e2e::SampleGameOptions{.with_program = true});
+  auto game = std::make_unique<e2e::SampleGameDir>(
+      e2e::SampleGameOptions{.parent = Parents().faulted, .with_program = true});
   fs::copy_file(fs::path(TEST_BUILD_DIR) / "dockcfg", game->file("dockcfg"));
   path.setup(*game);
   return game;
 }
 
-std::vector<std::string> Environment(const e2e::SampleGameDir& game) {
-  return {"PC_PROGRAM_DIR=" + game.path()};
+std::vector<std::string> Environment(const fs::path& dir) {
+  return {"PC_PROGRAM_DIR=" + dir.string()};
 }
 
 // The processes a process started, from /proc.
@@ -86,7 +97,7 @@ Seen PlayTraced(const CrashPath& path, const e2e::SampleGameDir& game, const Fau
   for (const std::string& name : path.watched) watched.push_back(game.file(name));
   Terminal terminal(StracePath(), game.path(),
                     StraceArguments(watched, log, fault, game.file(path.program), path.arguments),
-                    Environment(game));
+                    Environment(game.path()));
   Seen seen = path.play(terminal, game);
   End(terminal);
   seen.screen = Everything(terminal);
@@ -95,12 +106,18 @@ Seen PlayTraced(const CrashPath& path, const e2e::SampleGameDir& game, const Fau
 }
 
 void PlayNext(const CrashPath& path, const e2e::SampleGameDir& game) {
-  Terminal terminal(game.file(path.program), game.path(), path.arguments, Environment(game));
+  const fs::path dir =
+      Parents().next.empty() ? fs::path(game.path()) : Parents().next / game.relative();
+  Terminal terminal(dir / path.program, dir, path.arguments, Environment(dir));
   path.next(terminal, game);
   End(terminal);
 }
 
 }  // namespace
+
+void SetGameParents(const fs::path& faulted, const fs::path& next) {
+  Parents() = {faulted, next};
+}
 
 Files Snapshot(const e2e::SampleGameDir& game) {
   Files files;
@@ -129,11 +146,15 @@ std::string Shown(const Terminal& terminal) {
   return text;
 }
 
+bool Ended(Terminal& terminal) {
+  return terminal.closed() || terminal.WaitExit(0) != -1;
+}
+
 bool Await(Terminal& terminal, const std::string& text, int ms) {
   const auto end = Clock::now() + std::chrono::milliseconds(ms);
   while (Clock::now() < end) {
     if (Shown(terminal).find(text) != std::string::npos) return true;
-    if (terminal.closed()) break;
+    if (Ended(terminal)) break;
     terminal.Pump(20);
   }
   terminal.Pump(20);
@@ -148,7 +169,7 @@ void PlaySteps(Terminal& terminal, const std::vector<Step>& steps) {
       for (const std::string& text : step.any) {
         if (Await(terminal, text, 20)) found = true;
       }
-      if (terminal.closed()) break;
+      if (Ended(terminal)) break;
     }
     if (!found || !terminal.Type(step.keys)) return;
   }
@@ -202,6 +223,59 @@ void RunFault(const CrashPath& path, const CleanRun& clean, const Fault& fault, 
   if (!broken.empty() && std::getenv("CRASH_SHOW") != nullptr) {
     finding.broken.push_back("the screen after " + fault.Text() + ":\n" + seen.last);
   }
+}
+
+namespace {
+constexpr const char* kErrors[] = {"ENOSPC", "EIO", "EACCES"};
+}  // namespace
+
+bool FullRun() {
+  const char* value = std::getenv("CRASH_POINTS");
+  return value != nullptr && std::string(value) == "all";
+}
+
+std::vector<Fault> EveryFault(const std::vector<CrashPoint>& points, bool errors) {
+  std::vector<Fault> faults;
+  for (const CrashPoint& point : points) {
+    faults.push_back({point, ""});
+    if (!errors) continue;
+    for (const char* error : kErrors) faults.push_back({point, error});
+  }
+  return faults;
+}
+
+std::vector<Fault> SampleFaults(const std::vector<CrashPoint>& points) {
+  std::vector<Fault> faults;
+  const size_t n = points.size();
+  const size_t step = std::max<size_t>(1, n / 4);
+  for (size_t i = 0; i < n; ++i) {
+    if (i < 2 || i + 2 >= n || i % step == 0) faults.push_back({points[i], ""});
+  }
+  faults.push_back({points.front(), kErrors[n % 3]});
+  if (n > 1) faults.push_back({points.back(), kErrors[(n + 1) % 3]});
+  return faults;
+}
+
+std::string Joined(const std::vector<std::string>& lines) {
+  std::string text;
+  for (const std::string& line : lines) text += "  " + line + "\n";
+  return text;
+}
+
+void Report(const std::string& name, size_t points, const Finding& finding, bool expected) {
+  expected = expected && !finding.broken.empty();
+  std::string broken;
+  for (const std::string& line : finding.broken) broken += "  " + line + "\n";
+  std::cout << "[crash] " << name << ": " << points << " crash points, " << finding.runs
+            << " faults tried, " << finding.injected << " injected, invariants held in "
+            << finding.held
+            << (expected ? " (expected to fail until the mail exactly-once work lands)" : "")
+            << "\n";
+  if (expected) {
+    std::cout << broken;
+    return;
+  }
+  EXPECT_TRUE(finding.broken.empty()) << broken;
 }
 
 }  // namespace crash

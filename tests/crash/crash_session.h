@@ -30,6 +30,8 @@ struct Seen {
   int delta = 0;
 };
 
+// Whether the program has ended (its line may stay open a while after).
+bool Ended(testing_support::Terminal& terminal);
 // Waits for text on the rows now shown; false at once when the program has ended without it.
 bool Await(testing_support::Terminal& terminal, const std::string& text, int ms = 6000);
 // The rows now shown, one after another.
@@ -75,6 +77,11 @@ struct Finding {
   std::vector<std::string> broken;  // "write#3 KILL: the money twice"
 };
 
+// Where the game directories are made, and the path through which the next session reaches
+// the same directory (another mount of the volume, standing for another machine). The system's
+// temporary directory, and the same path, unless set.
+void SetGameParents(const std::filesystem::path& faulted, const std::filesystem::path& next);
+
 // Runs the path once without a fault: its mutating calls, and the files it leaves.
 struct CleanRun {
   std::vector<CrashPoint> points;
@@ -87,5 +94,18 @@ CleanRun Count(const CrashPath& path);
 
 // Runs the path with the fault, then the next session, and checks the invariants after both.
 void RunFault(const CrashPath& path, const CleanRun& clean, const Fault& fault, Finding& finding);
+
+// CRASH_POINTS=all: every crash point with every fault, not a sample.
+bool FullRun();
+// Every crash point killed and, unless only kills are asked for, failed with each error.
+std::vector<Fault> EveryFault(const std::vector<CrashPoint>& points, bool errors = true);
+// A sample for the suite: the first two and last two points and every k-th between them killed,
+// no more than about six; the first and the last failed with one error each, taken in turn.
+std::vector<Fault> SampleFaults(const std::vector<CrashPoint>& points);
+// Lines for a failure message, each indented.
+std::string Joined(const std::vector<std::string>& lines);
+// One line of figures for a path, "[crash] name: ...", and its broken invariants. A path whose
+// faults wait on work not yet landed is told as expected to fail and does not fail the test.
+void Report(const std::string& name, size_t points, const Finding& finding, bool expected);
 
 }  // namespace crash
