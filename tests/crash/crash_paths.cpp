@@ -392,13 +392,18 @@ void InstallerChecks(CrashPath& path) {
   path.program = "dockcfg";
   path.arguments = {};
   path.watched = {"MAIL/IGM2.DAT", "MAIL/IGM2.BAK", "MAIL/TEST.TST", "DOCKLOG.DAT"};
+  // The installer's next run finds the list whole and the entry added or gone once.
   // The list as before or as changed, every other IGM's line kept; DOCKLOG.DAT whole or not there.
   path.check = [](const Files& before, const Files& done, const Files& now, const Seen&, bool final,
                   Broken& broken) {
     const std::string list = Content(now, "MAIL/IGM2.DAT");
-    if (!Has(now, "MAIL/IGM2.DAT")) {
+    // Between taking the old list away and naming the backup the list, the new list waits whole
+    // in the backup; the installer's next run names it.
+    const bool waits_in_backup =
+        !final && Content(now, "MAIL/IGM2.BAK") == Content(done, "MAIL/IGM2.DAT");
+    if (!Has(now, "MAIL/IGM2.DAT") && !waits_in_backup) {
       broken.push_back("the planet's IGM list is gone");
-    } else if (list != Content(done, "MAIL/IGM2.DAT") &&
+    } else if (Has(now, "MAIL/IGM2.DAT") && list != Content(done, "MAIL/IGM2.DAT") &&
                (final || list != Content(before, "MAIL/IGM2.DAT"))) {
       broken.push_back("the IGM list is \"" + list + "\"");
     }

@@ -35,6 +35,7 @@ TEST_P(CrashPoints, EveryInvariantHoldsAtEveryFault) {
     calls += "  " + point.syscall + "#" + std::to_string(point.when) + " " + point.call + "\n";
   }
   SCOPED_TRACE("the path's mutating calls:\n" + calls);
+  if (std::getenv("CRASH_SHOW") != nullptr) std::cout << path.name << ":\n" << calls;
   const std::vector<Fault> faults =
       FullRun() ? EveryFault(clean.points) : SampleFaults(clean.points);
   Finding finding;

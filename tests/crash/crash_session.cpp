@@ -85,6 +85,28 @@ void End(Terminal& terminal) {
   terminal.WaitExit(5000);
 }
 
+// The DOS form of a directory, as the installer writes it: upper case, backslashes.
+std::string DosForm(const std::string& dir) {
+  std::string path = "C:" + dir + "\\";
+  for (char& c : path) c = c == '/' ? '\\' : static_cast<char>(std::toupper(c));
+  return path;
+}
+
+// What a clean run in one directory left, as it would stand in another: the files that name
+// their directory (an IGM list's entry, DOCKLOG.DAT) name the other.
+Files Moved(Files files, const std::string& from, const std::string& to) {
+  for (auto& [name, bytes] : files) {
+    for (const auto& [old_text, new_text] :
+         {std::pair{DosForm(from), DosForm(to)}, std::pair{from, to}}) {
+      for (size_t at = bytes.find(old_text); at != std::string::npos;
+           at = bytes.find(old_text, at + new_text.size())) {
+        bytes.replace(at, old_text.size(), new_text);
+      }
+    }
+  }
+  return files;
+}
+
 std::string Everything(const Terminal& terminal) {
   return terminal.Screen() + "\n" + terminal.received();
 }
@@ -185,6 +207,7 @@ CleanRun Count(const CrashPath& path) {
   clean.points = MutatingCalls(ReadAll(log));
   clean.last = seen.last;
   clean.done = Snapshot(*game);
+  clean.dir = game->path();
   if (!path.done(clean.before, clean.done, clean.done, seen)) {
     clean.broken.push_back("a run without a fault did not do the work; its screen:\n" + seen.last);
   }
@@ -195,14 +218,15 @@ CleanRun Count(const CrashPath& path) {
 void RunFault(const CrashPath& path, const CleanRun& clean, const Fault& fault, Finding& finding) {
   const auto game = NewGame(path);
   const Files before = Snapshot(*game);
+  const Files expected = Moved(clean.done, clean.dir, game->path());
   const testing_support::TempDir logs("crash-log");
   const fs::path log = fs::path(logs.path()) / "strace.log";
   const Seen seen = PlayTraced(path, *game, &fault, log);
   const bool injected = Injected(ReadAll(log));
   std::vector<std::string> broken;
   const Files after = Snapshot(*game);
-  path.check(before, clean.done, after, seen, false, broken);
-  const bool done = path.done(before, clean.done, after, seen);
+  path.check(before, expected, after, seen, false, broken);
+  const bool done = path.done(before, expected, after, seen);
   if (!path.claim.empty() && seen.screen.find(path.claim) != std::string::npos && !done) {
     broken.push_back("\"" + path.claim + "\" was shown for work not done");
   }
@@ -211,8 +235,8 @@ void RunFault(const CrashPath& path, const CleanRun& clean, const Fault& fault, 
   }
   PlayNext(path, *game);
   const Files final_files = Snapshot(*game);
-  path.check(before, clean.done, final_files, seen, true, broken);
-  if (path.done_after_next && !path.done(before, clean.done, final_files, seen)) {
+  path.check(before, expected, final_files, seen, true, broken);
+  if (path.done_after_next && !path.done(before, expected, final_files, seen)) {
     broken.push_back("not done after the next session");
   }
   ++finding.runs;

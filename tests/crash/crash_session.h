@@ -89,6 +89,7 @@ struct CleanRun {
   Files done;
   std::vector<std::string> broken;
   std::string last;  // the rows shown at its end
+  std::string dir;   // the game directory it ran in
 };
 CleanRun Count(const CrashPath& path);
 

@@ -13,6 +13,7 @@ namespace crash {
 // An openat changes something only when it creates or empties the file.
 inline constexpr const char* kMutatingCalls =
     "write,pwrite64,writev,pwritev,rename,renameat,renameat2,unlink,unlinkat,ftruncate,openat,"
+    "link,linkat,"
     "creat";
 
 // One mutating call of a path: the nth call of that name among those on the watched files.
