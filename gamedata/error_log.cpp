@@ -1,5 +1,7 @@
 #include "gamedata/error_log.h"
 
+#include <set>
+
 #include "gamedata/file_helpers.h"
 #include "gamedata/messages.h"
 #include "platform/halt.h"
@@ -84,6 +86,25 @@ std::string ErrorLogMessage(int32_t code, std::string_view file_name) {
       code >= 0 && code <= 0xFFFF ? DosErrorText(static_cast<uint16_t>(code)) : "Unknown Error";
   return "  `bERROR`8 `%" + NumberText(code) + " `9with file `!" + std::string(file_name) + " `9" +
          text;
+}
+
+void ReportToSysop(std::string_view line) {
+  ShowLocalLine(line);
+  AppendLine(StripCodes(TimeStamp()) + " " + StripCodes(line), kErrorLogName);
+}
+
+namespace {
+std::set<std::string, std::less<>> told_sysop;
+}  // namespace
+
+void ReportToSysopOnce(std::string_view line) {
+  if (told_sysop.contains(line)) return;
+  told_sysop.emplace(line);
+  ReportToSysop(line);
+}
+
+void ForgetSysopReportsForTests() {
+  told_sysop.clear();
 }
 
 bool WriteErrorLog(int32_t limit_cs, int32_t code, std::string_view file_name) {

@@ -15,6 +15,15 @@ constexpr const char* kErrorLogName = "ERROR.LOG";
 // the error is shown, written to ERROR.LOG with the time stamp, and the program ends (code 0).
 bool WriteErrorLog(int32_t limit_cs, int32_t code, std::string_view file_name);
 
+// Tells the sysop of a failure that the program lives with: the line on the local screen only,
+// and in ERROR.LOG with the time stamp. Colour codes are left out of the log.
+void ReportToSysop(std::string_view line);
+
+// ReportToSysop, once for each line in a run of the program: a failure met at every pause is
+// told at the first.
+void ReportToSysopOnce(std::string_view line);
+void ForgetSysopReportsForTests();
+
 // The screen form of the guard's message, with colour codes.
 std::string ErrorLogMessage(int32_t code, std::string_view file_name);
 

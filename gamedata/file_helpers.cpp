@@ -2,6 +2,7 @@
 
 #include "gamedata/share_mode.h"
 #include "gamedata/shared_text.h"
+#include "gamedata/sharing_retry.h"
 #include "platform/dos.h"
 #include "platform/machine.h"
 
@@ -15,17 +16,28 @@ bool FileExists(std::string_view name) {
   return true;
 }
 
+bool ReadOnlyFile(std::string_view name) {
+  uint8_t attributes = 0;
+  return pc::dos().GetAttributes(name, attributes) == pc::dos_error::kOk &&
+         (attributes & pc::attribute::kReadOnly) != 0;
+}
+
 void DeleteIfExists(std::string_view name) {
   if (FileExists(name)) pc::dos().Delete(name);
 }
 
 uint16_t AppendLine(std::string_view line, std::string_view file_name) {
-  SharedTextFile file;
-  AssignShared(file, file_name);
   // Opening for appending creates a missing file itself. Choosing create when the file merely
-  // looks missing would empty it whenever another node holds it open at that moment.
-  if (const uint16_t opened = Append(file); opened != pc::dos_error::kOk) return opened;
-  return CloseWhole(file, WriteLn(file, line));
+  // looks missing would empty it whenever another node holds it open at that moment. A node
+  // that is appending keeps the turn to write until its text is whole, and this write is
+  // refused until then: the line is tried again, as any sharing refusal.
+  if (ReadOnlyFile(file_name)) return pc::dos_error::kAccessDenied;  // no turn makes it writable
+  return SharingRetry([&] {
+    SharedTextFile file;
+    AssignShared(file, file_name);
+    if (const uint16_t opened = Append(file); opened != pc::dos_error::kOk) return opened;
+    return CloseWhole(file, WriteLn(file, line));
+  });
 }
 
 bool DirectoryUsable(std::string_view directory) {

@@ -12,6 +12,9 @@ namespace dl {
 // file, a directory or a file held against readers gives false. Leaves ReadDenyNone in force.
 bool FileExists(std::string_view name);
 
+// Whether the file is there with the read-only attribute: nobody may write or delete it.
+bool ReadOnlyFile(std::string_view name);
+
 // Deletes the file when it exists; a failed delete is not reported.
 void DeleteIfExists(std::string_view name);
 

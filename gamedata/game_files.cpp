@@ -89,8 +89,11 @@ void ScanPlanetFile() {
     pc::Halt(0);
   }
   const uint32_t file_bytes = RecordFileBytes(handle);
+  const uint32_t records = file_bytes / kPlanetRecordSize;
+  ReportPartialTail(kPlanetFileName, file_bytes, kPlanetRecordSize);
   std::array<uint8_t, kPlanetRecordSize> planet{};
   // An empty file still gets one read, which fails: the file must hold at least one planet.
+  // Bytes after the last whole planet are no planet and are not read.
   for (uint32_t n = 1;; ++n) {
     if (SharingRetry([&] { return ReadRecord(handle, n - 1, kPlanetRecordSize, planet.data()); }) !=
         pc::dos_error::kOk) {
@@ -98,7 +101,7 @@ void ScanPlanetFile() {
       ShowCallerLine("Halting!!!");
       CloseAndHalt(handle, 0);
     }
-    if (uint64_t{n} * kPlanetRecordSize >= file_bytes) break;
+    if (n >= records) break;
   }
   pc::dos().Close(handle);
 }

@@ -1,9 +1,20 @@
 #include "gamedata/record_file.h"
 
+#include <string>
+
+#include "gamedata/error_log.h"
 #include "gamedata/share_mode.h"
 #include "platform/machine.h"
+#include "util/numbers.h"
 
 namespace dl {
+
+void ReportPartialTail(std::string_view name, uint32_t file_bytes, uint32_t record_size) {
+  const uint32_t tail = file_bytes % record_size;
+  if (tail == 0) return;
+  ReportToSysopOnce(std::string(name) + " ends with " + NumberText(static_cast<int32_t>(tail)) +
+                    " bytes that are no whole record; they are not read and left as they are.");
+}
 
 uint16_t OpenRecordFile(std::string_view name, pc::DosHandle& handle) {
   return OpenWithShareMode(name, handle);

@@ -22,6 +22,20 @@ uint16_t OpenTraderFile(pc::DosHandle& handle) {
   return SharingRetry([&] { return OpenRecordFile(kTraderFileName, handle); });
 }
 
+// Only whole records already in the file are overwritten: the file never grows here.
+uint16_t WriteHeldTrader(pc::DosHandle handle, int16_t n, const TraderRecord& record,
+                         const BeforeTraderWrite& before) {
+  const uint32_t records = RecordFileBytes(handle) / kTraderRecordSize;
+  const bool in_file = n >= 1 && static_cast<uint32_t>(n) <= records;
+  if (!in_file) return kDiskWriteError;
+  if (before) {
+    if (const uint16_t r = before(); r != pc::dos_error::kOk) return r;
+  }
+  return SharingRetry([&] {
+    return WriteRecord(handle, static_cast<uint32_t>(n - 1), kRecordSize, record.bytes.data());
+  });
+}
+
 [[noreturn]] void CloseAndHalt(pc::DosHandle handle, int code) {
   pc::dos().Close(handle);
   pc::Halt(code);
@@ -62,6 +76,26 @@ void LoadTrader(int16_t n) {
   pc::dos().Close(handle);
 }
 
+uint16_t ReadTraderAside(int16_t n, TraderRecord& record) {
+  SetShareMode(ReadDenyNone);
+  pc::DosHandle handle = pc::kNoHandle;
+  if (const uint16_t opened = OpenTraderFile(handle); opened != pc::dos_error::kOk) return opened;
+  const uint16_t result = n < 1 ? kDiskReadError : SharingRetry([&] {
+    return ReadRecord(handle, static_cast<uint32_t>(n - 1), kRecordSize, record.bytes.data());
+  });
+  pc::dos().Close(handle);
+  return result;
+}
+
+uint16_t SaveTraderAfter(int16_t n, const TraderRecord& record, const BeforeTraderWrite& before) {
+  SetShareMode(WriteDenyAll);
+  pc::DosHandle handle = pc::kNoHandle;
+  if (const uint16_t opened = OpenTraderFile(handle); opened != pc::dos_error::kOk) return opened;
+  const uint16_t result = WriteHeldTrader(handle, n, record, before);
+  pc::dos().Close(handle);
+  return result;
+}
+
 void SaveTrader(int16_t n) {
   SetShareMode(WriteDenyAll);
   pc::DosHandle handle = pc::kNoHandle;
@@ -70,13 +104,7 @@ void SaveTrader(int16_t n) {
     ShowCallerLine("Halting!");
     pc::Halt(1);
   }
-  // Only whole records already in the file are overwritten: the file never grows here.
-  const uint32_t records = RecordFileBytes(handle) / kTraderRecordSize;
-  const bool in_file = n >= 1 && static_cast<uint32_t>(n) <= records;
-  const uint16_t result = !in_file ? kDiskWriteError : SharingRetry([&] {
-    return WriteRecord(handle, static_cast<uint32_t>(n - 1), kRecordSize,
-                       current_trader.bytes.data());
-  });
+  const uint16_t result = WriteHeldTrader(handle, n, current_trader, nullptr);
   if (result != pc::dos_error::kOk) {
     ShowCallerLine("An error occurred writing TRADER.DAT!");
     ShowCallerLine("Halting!!!");
@@ -95,6 +123,10 @@ void BuildTraderIndex(int16_t player_number) {
     pc::Halt(0);
   }
   const uint32_t file_bytes = RecordFileBytes(handle);
+  // Only whole records are traders: bytes after the last one (a torn copy) are no record, and
+  // they are left as they are.
+  const uint32_t records = file_bytes / kTraderRecordSize;
+  ReportPartialTail(kTraderFileName, file_bytes, kTraderRecordSize);
   trader_index = TraderIndexTable{};
   TraderRecord scan;
   int16_t n = 1;
@@ -110,7 +142,7 @@ void BuildTraderIndex(int16_t player_number) {
     trader_index[n - 1] = TraderIndexEntry{scan.Name(), scan.Dead()};
     // The index has room for 200 traders; records after them are not read.
     if (n == kTraderIndexSize) break;
-    if (uint32_t{static_cast<uint16_t>(n)} * kTraderRecordSize >= file_bytes) break;
+    if (uint32_t{static_cast<uint16_t>(n)} >= records) break;
     ++n;
   }
   pc::dos().Close(handle);

@@ -4,6 +4,7 @@
 
 #include <array>
 #include <cstdint>
+#include <functional>
 
 #include "gamedata/trader_record.h"
 
@@ -33,6 +34,20 @@ void LoadTrader(int16_t n);
 // Writes CurrentTrader over trader n. The file is never created or made longer: a number that
 // names no record ends the program like a failed write, with nothing written.
 void SaveTrader(int16_t n);
+
+// Reads trader n into `record`, CurrentTrader untouched, without ending the program; other
+// nodes may read and write the file meanwhile. Answers 0 or the failure (a number that names no
+// whole record: kDiskReadError).
+uint16_t ReadTraderAside(int16_t n, TraderRecord& record);
+
+// A step run while TRADER.DAT is held for a save, before the record is written; an answer other
+// than 0 leaves the file unwritten.
+using BeforeTraderWrite = std::function<uint16_t()>;
+
+// Writes `record` over trader n as SaveTrader does, but answers what failed instead of ending
+// the program. `before` runs once the file is held by this node alone, and nothing else writes
+// the record between it and the write.
+uint16_t SaveTraderAfter(int16_t n, const TraderRecord& record, const BeforeTraderWrite& before);
 
 // Saves the player first (unless player_number is 0), then reads every record into the index;
 // a file of more than 200 traders fills the 200 entries and no more.

@@ -149,15 +149,20 @@ bool DeliverMail(int16_t n, std::string_view file_name) {
   } while (failure == pc::dos_error::kOk && !Eof(message));
   Close(message);
   if (failure != pc::dos_error::kOk) return false;
-  SharedTextFile mailbox;
-  AssignShared(mailbox, MailFileName(n));
   // Appending creates a missing mail file and never empties one that another node has just
-  // made. A node that is looking at the file or taking it over holds it only for a moment.
-  if (SharingRetry([&] { return Append(mailbox); }) != pc::dos_error::kOk) return false;
-  Note(failure, AppendMessage(mailbox, text));
-  // A message that did not reach the mail file whole leaves no part of itself there.
-  Note(failure, CloseWhole(mailbox, failure));
-  return failure == pc::dos_error::kOk;
+  // made. A node that is looking at the file or taking it over holds it only for a moment; one
+  // that is appending keeps the turn to write until its text is whole, and this node's write is
+  // refused until then: the whole append is tried again.
+  if (ReadOnlyFile(MailFileName(n))) return false;
+  return SharingRetry([&] {
+           SharedTextFile mailbox;
+           AssignShared(mailbox, MailFileName(n));
+           if (const uint16_t opened = Append(mailbox); opened != pc::dos_error::kOk) {
+             return opened;
+           }
+           // A message that did not reach the mail file whole leaves no part of itself there.
+           return CloseWhole(mailbox, AppendMessage(mailbox, text));
+         }) == pc::dos_error::kOk;
 }
 
 }  // namespace dl

@@ -11,6 +11,7 @@
 #include "door/line_input.h"
 #include "door/more_prompt.h"
 #include "door/output.h"
+#include "gamedata/error_log.h"
 #include "gamedata/file_helpers.h"
 #include "gamedata/game_files.h"
 #include "gamedata/share_mode.h"
@@ -18,6 +19,7 @@
 #include "gamedata/sharing_retry.h"
 #include "gamedata/trader_file.h"
 #include "mail/compose_mail.h"
+#include "mail/mail_commit.h"
 #include "mail/mail_files.h"
 #include "platform/dos.h"
 #include "platform/machine.h"
@@ -41,11 +43,6 @@ std::string RuleLine() {
 struct MailReading {
   int16_t player = 0;
   bool in_message = false;  // from "@MESSAGE" to "@DONE": body lines go to the quote file
-  // What the money and cartel commands read so far will make of the record. It reaches the
-  // record and TRADER.DAT together, once the lines are read and before the file goes: a read
-  // cut short leaves the file, and its commands, for the next reading to carry out once.
-  std::optional<int32_t> bank;
-  bool leaves_cartel = false;
 };
 
 void ShowTextLine(const MailReading& reading, const std::string& line) {
@@ -89,29 +86,20 @@ void OfferReply(const MailReading& reading, int32_t number) {
   PrintLn("");
 }
 
-void AddMoney(MailReading& reading, int32_t amount) {
+void AddMoney(TraderRecord& record, int32_t amount) {
   // Worked out wide, so that neither the limit test nor the new balance can overflow.
-  const int64_t balance = int64_t{reading.bank.value_or(CurrentTrader().BankBucks())} + amount;
+  const int64_t balance = int64_t{record.BankBucks()} + amount;
   // Without GAME.DAT (its missing-file screen reads mail) there is no limit to hold the money
   // back, and a refused amount in capitals would be lost with the mail file.
   const int64_t limit =
       GameSettingsLoaded() ? GameSettings().BankLimit() : std::numeric_limits<int32_t>::max();
   if (balance > limit) return;
   if (balance < std::numeric_limits<int32_t>::min()) return;
-  reading.bank = static_cast<int32_t>(balance);
+  record.SetBankBucks(static_cast<int32_t>(balance));
 }
 
-// The commands read so far go to the record and to TRADER.DAT at once, before anything else
-// can end the program.
-void Commit(MailReading& reading) {
-  if (!reading.bank && !reading.leaves_cartel) return;
-  if (reading.bank) CurrentTrader().SetBankBucks(*reading.bank);
-  if (reading.leaves_cartel) CurrentTrader().SetCartelNumber(0);
-  reading.bank.reset();
-  reading.leaves_cartel = false;
-  SaveTrader(reading.player);
-}
-
+// Shows, archives and quotes a line and offers replies. The money and cartel commands are
+// only archived here: they are carried out for the whole file at once, after it has been shown.
 void HandleLine(MailReading& reading, const std::string& line) {
   const std::string first = WordAt(line, 1);
   // The archive keeps every line but the money and cartel commands, and only when they are
@@ -134,56 +122,150 @@ void HandleLine(MailReading& reading, const std::string& line) {
     PrintLn(RuleLine());
     PrintLn("");
     reading.in_message = false;
-  } else if (command == "@MONEY") {
-    AddMoney(reading, SignedValue(WordAt(line, 2)));
-  } else if (command == "@NOCARTEL") {
-    reading.leaves_cartel = true;
   }
 }
 
-// Reads the taken mail file from its line `from` (counted from 0) on; answers the number of
-// lines read in all. A line is read before the end is tested: an empty file gives one empty
-// line.
-size_t ReadTakenFile(MailReading& reading, const std::string& taken_name, size_t from) {
+// Runs `each` over the lines of the taken file. A line is read before the end is tested: an
+// empty file gives one empty line. False when the file could not be opened.
+template <typename EachLine>
+bool ForEachLine(const std::string& taken_name, EachLine each) {
   SharedTextFile file;
   AssignShared(file, taken_name);
-  if (SharingRetry([&] { return Reset(file); }) != pc::dos_error::kOk) return from;
-  // Closed however the reading ends, so that the next reading can take the file over.
+  if (SharingRetry([&] { return Reset(file); }) != pc::dos_error::kOk) return false;
+  // Closed however the reading ends (a reply's hang-up included).
   const struct Closer {
     SharedTextFile& file;
     ~Closer() { Close(file); }
   } closer{file};
   std::string line;
-  size_t read = 0;
-  while (read < from && !Eof(file) && ReadLn(file, line) == pc::dos_error::kOk) ++read;
-  if (read == from && (from == 0 || !Eof(file))) {
-    do {
-      line.clear();
-      if (ReadLn(file, line) != pc::dos_error::kOk) break;
-      HandleLine(reading, line);
-      ++read;
-    } while (!Eof(file));
-  }
-  // An empty file counts its one empty line as read, so that a later pass does not show it again.
-  return std::max(read, from);
+  do {
+    line.clear();
+    if (ReadLn(file, line) != pc::dos_error::kOk) break;
+    each(line);
+  } while (!Eof(file));
+  return true;
 }
 
-// Reads a taken mail file through, carries out its commands and deletes it. A node that
-// opened the mail file just as it was taken over still holds it and may have added to it after
-// the last line read: its lines are read before the file goes.
-void ReadTaken(int16_t player, const std::string& taken_name) {
-  MailReading reading{player, false, std::nullopt, false};
-  PrintLn("");
-  size_t lines = ReadTakenFile(reading, taken_name, 0);
-  Commit(reading);
-  const double start = NowSeconds();
-  while (pc::dos().Delete(taken_name) == pc::dos_error::kAccessDenied &&
-         !TimedOut(start, kSharingLimitSeconds)) {
-    WaitMilliseconds(kSharingWaitMs);
-    lines = ReadTakenFile(reading, taken_name, lines);
-    Commit(reading);
+// What the money and cartel commands of the taken file make of the record.
+std::optional<TraderRecord> CarryOut(const std::string& taken_name, TraderRecord record) {
+  const bool read = ForEachLine(taken_name, [&](const std::string& line) {
+    if (line.empty() || line[0] != '@') return;
+    const std::string command = UpperCase(WordAt(line, 1));
+    if (command == "@MONEY") AddMoney(record, SignedValue(WordAt(line, 2)));
+    if (command == "@NOCARTEL") record.SetCartelNumber(0);
+  });
+  if (!read) return std::nullopt;
+  return record;
+}
+
+CommittedValues ValuesOf(const TraderRecord& record) {
+  return CommittedValues{record.BankBucks(), record.CartelNumber()};
+}
+
+std::string CauseText(uint16_t code) {
+  return DosErrorText(code) + " (" + NumberText(code) + ")";
+}
+
+// Carries the commands of the taken file out into the record and TRADER.DAT. The commit
+// record goes first, with TRADER.DAT already held so that nothing comes between; the write of
+// the trader is the commit point; DONE marks it. Nothing when the commands must wait (the
+// record or TRADER.DAT could not be written): the taken file stays for the next reading.
+std::optional<MailCommit> Commit(int16_t player, const std::string& taken_name,
+                                 const TakenIdentity& identity) {
+  const std::string commit_name = CommitFileName(player);
+  const std::optional<TraderRecord> after = CarryOut(taken_name, CurrentTrader());
+  if (!after) {
+    ReportToSysopOnce("The commands of " + taken_name + " wait: it could not be read.");
+    return std::nullopt;
   }
-  DeleteIfExists(QuoteFileName(player));
+  MailCommit commit{identity, ValuesOf(CurrentTrader()), ValuesOf(*after), false, false};
+  if (commit.after == commit.before) {
+    // Nothing reaches TRADER.DAT; the record only keeps the file from being read again if it
+    // cannot be deleted.
+    commit.done = true;
+    WriteMailCommit(commit_name, commit);
+    return commit;
+  }
+  const uint16_t saved =
+      SaveTraderAfter(player, *after, [&] { return WriteMailCommit(commit_name, commit); });
+  if (saved != pc::dos_error::kOk) {
+    ReportToSysopOnce(
+        "The money and cartel commands of " + taken_name +
+        " wait: TRADER.DAT or its commit record could not be written: " + CauseText(saved));
+    return std::nullopt;
+  }
+  CurrentTrader().SetBankBucks(commit.after.bank);
+  CurrentTrader().SetCartelNumber(commit.after.cartel);
+  MarkMailCommit(commit_name, kCommitDone);
+  commit.done = true;
+  return commit;
+}
+
+// A record without DONE: TRADER.DAT says whether the write of the trader came before the
+// reading was cut short. Values that are neither those before nor those after were changed
+// since by something else; the commands are then taken as carried out, never twice.
+std::optional<MailCommit> Settle(int16_t player, const std::string& taken_name, MailCommit commit) {
+  TraderRecord on_disk;
+  if (const uint16_t read = ReadTraderAside(player, on_disk); read != pc::dos_error::kOk) {
+    ReportToSysopOnce("The money and cartel commands of " + taken_name +
+                      " wait: TRADER.DAT could not be read: " + CauseText(read));
+    return std::nullopt;
+  }
+  const CommittedValues now = ValuesOf(on_disk);
+  if (now != commit.after && now == commit.before) return Commit(player, taken_name, commit.taken);
+  if (now != commit.after) {
+    const std::string bank = "bank " + NumberText(commit.before.bank) + " to " +
+                             NumberText(commit.after.bank) + ", now " + NumberText(now.bank);
+    ReportToSysop("The money and cartel commands of " + taken_name +
+                  " are taken as carried out: TRADER.DAT has changed since they were begun (" +
+                  bank + ").");
+  }
+  MarkMailCommit(CommitFileName(player), kCommitDone);
+  commit.done = true;
+  return commit;
+}
+
+// Deletes what a finished reading leaves. A taken file that cannot be deleted (read-only, or
+// held) stays with its record, which keeps it from being read or carried out again; the sysop
+// is told once.
+void Finish(int16_t player, const std::string& taken_name, const MailCommit& commit) {
+  const uint16_t deleted = ReadOnlyFile(taken_name)
+                               ? pc::dos_error::kAccessDenied
+                               : SharingRetry([&] { return pc::dos().Delete(taken_name); });
+  if (deleted == pc::dos_error::kOk || deleted == pc::dos_error::kFileNotFound) {
+    DeleteIfExists(CommitFileName(player));
+    return;
+  }
+  if (commit.told) return;
+  ReportToSysop(taken_name + " has been read and its commands carried out, but it cannot be " +
+                "deleted: " + CauseText(deleted) +
+                ". It is not read again; new mail waits until it is gone.");
+  MarkMailCommit(CommitFileName(player), kCommitTold);
+}
+
+// Shows the taken file, carries out its commands and deletes it. A file with a record of its
+// own has been shown (the record is written after the showing) and is not shown again; one
+// whose record says DONE is not carried out again. True when something was shown.
+bool ReadTaken(int16_t player) {
+  const std::string taken_name = TakenFileName(player);
+  const std::optional<TakenIdentity> identity = IdentifyTaken(taken_name);
+  if (!identity) {
+    ReportToSysopOnce(taken_name + " could not be read; it waits.");
+    return false;
+  }
+  std::optional<MailCommit> commit = ReadMailCommit(CommitFileName(player), *identity);
+  const bool show = !commit;
+  if (show) {
+    MailReading reading{player, false};
+    PrintLn("");
+    ForEachLine(taken_name, [&](const std::string& line) { HandleLine(reading, line); });
+    DeleteIfExists(QuoteFileName(player));
+    commit = Commit(player, taken_name, *identity);
+  } else if (!commit->done) {
+    commit = Settle(player, taken_name, *commit);
+  }
+  if (commit) Finish(player, taken_name, *commit);
+  return show;
 }
 
 // By its directory entry, which an appender that still holds the file does not hide.
@@ -192,22 +274,30 @@ bool Exists(const std::string& name) {
   return pc::dos().GetAttributes(name, attributes) == pc::dos_error::kOk;
 }
 
-// Takes the mail file over by renaming it and reads it through. False when it could not be
-// taken over.
-bool ReadMailFile(int16_t player) {
+// Takes the mail file over by renaming it. False, with the renaming error shown, when it could
+// not be taken over; the mail stays where it is.
+bool TakeOver(int16_t player) {
   const std::string taken_name = TakenFileName(player);
+  const std::string mail_name = MailFileName(player);
+  const std::string commit_name = CommitFileName(player);
+  // A record without its taken file is left from a reading that ended between the two
+  // deletes. It must go first: it would speak for a new file of the same bytes.
+  if (!Exists(taken_name) && Exists(commit_name)) pc::dos().Delete(commit_name);
   // Appenders on other nodes open the mail file by name: after the rename they start a new
   // one and never touch the file being read. While one of them is appending, the file cannot
   // be renamed; that lasts only a moment. A taken file still there (one that could not be
   // deleted) is not written over: the rename fails and the mail stays where it is.
-  const std::string mail_name = MailFileName(player);
-  const uint16_t renamed = SharingRetry([&] { return pc::dos().Rename(mail_name, taken_name); });
-  if (renamed != pc::dos_error::kOk || !Exists(taken_name)) {
-    PrintLn(kRenameFailed);
-    return false;
+  uint16_t renamed = pc::dos_error::kAccessDenied;
+  if (!Exists(commit_name)) {
+    renamed = SharingRetry([&] { return pc::dos().Rename(mail_name, taken_name); });
   }
-  ReadTaken(player, taken_name);
-  return true;
+  if (renamed == pc::dos_error::kOk && Exists(taken_name)) return true;
+  PrintLn(kRenameFailed);
+  ReportToSysopOnce(mail_name + " could not be taken over to " + taken_name + ": " +
+                    (Exists(taken_name)    ? taken_name + " is still there."
+                     : Exists(commit_name) ? commit_name + " cannot be deleted."
+                                           : CauseText(renamed)));
+  return false;
 }
 
 }  // namespace
@@ -215,15 +305,18 @@ bool ReadMailFile(int16_t player) {
 bool CheckIncomingMail() {
   const int16_t player = PlayerNumber();
   const std::string taken_name = TakenFileName(player);
-  const bool left_over = Exists(taken_name);
-  if (!left_over && !FileExists(MailFileName(player))) return false;
+  bool shown = false;
   // A reading that was cut short (the node died or the caller hung up) left the mail it had
-  // taken: it is read first, before the newer mail.
-  if (left_over) ReadTaken(player, taken_name);
-  // Mail that arrived while this was read is read at once as well.
-  while (FileExists(MailFileName(player)) && ReadMailFile(player)) {
+  // taken: it is finished first, before the newer mail.
+  if (Exists(taken_name)) shown = ReadTaken(player);
+  // Mail that arrived while this was read is read at once as well. A taken file that stays
+  // (its commands wait, or it cannot be deleted) keeps the new mail waiting.
+  while (FileExists(MailFileName(player))) {
+    if (shown && Exists(taken_name)) break;  // told at the next pause
+    if (!TakeOver(player)) return true;
+    shown = ReadTaken(player) || shown;
   }
-  return true;
+  return shown;
 }
 
 void InstallMailCheck() {

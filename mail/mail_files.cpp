@@ -1,8 +1,5 @@
 #include "mail/mail_files.h"
 
-#include "gamedata/record_file.h"
-#include "gamedata/share_mode.h"
-#include "gamedata/sharing_retry.h"
 #include "gamedata/trader_file.h"
 #include "platform/dos.h"
 #include "platform/machine.h"
@@ -16,19 +13,9 @@ std::string MailPath(const char* stem, int16_t n, const char* extension) {
   return std::string(kMailDirectory) + "\\" + stem + NumberText(n) + extension;
 }
 
-std::optional<MailTrader> ReadTraderAside(int16_t n) {
-  SetShareMode(ReadDenyNone);
-  pc::DosHandle handle = pc::kNoHandle;
-  if (SharingRetry([&] { return OpenRecordFile(kTraderFileName, handle); }) != pc::dos_error::kOk) {
-    return std::nullopt;
-  }
+std::optional<MailTrader> MailTraderAside(int16_t n) {
   TraderRecord record;
-  const uint16_t result = SharingRetry([&] {
-    return ReadRecord(handle, static_cast<uint32_t>(n - 1),
-                      static_cast<uint16_t>(kTraderRecordSize), record.bytes.data());
-  });
-  pc::dos().Close(handle);
-  if (result != pc::dos_error::kOk) return std::nullopt;
+  if (ReadTraderAside(n, record) != pc::dos_error::kOk) return std::nullopt;
   return MailTrader{record.Name(), record.Dead() != 0};
 }
 
@@ -49,6 +36,9 @@ std::string QuoteFileName(int16_t n) {
 std::string ComposeFileName(int16_t n) {
   return MailPath("TEM", n, ".TMP");
 }
+std::string CommitFileName(int16_t n) {
+  return MailPath("MAT", n, ".CMT");
+}
 
 std::optional<MailTrader> FindMailTrader(int16_t n) {
   if (n < 1) return std::nullopt;
@@ -56,7 +46,7 @@ std::optional<MailTrader> FindMailTrader(int16_t n) {
     const TraderIndexEntry& entry = TraderIndex()[static_cast<size_t>(n - 1)];
     return MailTrader{entry.name, entry.dead != 0};
   }
-  return ReadTraderAside(n);
+  return MailTraderAside(n);
 }
 
 }  // namespace dl

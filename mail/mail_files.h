@@ -19,6 +19,7 @@ std::string TakenFileName(int16_t n);    // MAIL\MAT<n>.DAT: the mail file while
 std::string ArchiveFileName(int16_t n);  // MAIL\MAB<n>.DAT: everything read, commands aside
 std::string QuoteFileName(int16_t n);    // MAIL\TEMP<n>.QWT: the last message body, quoted
 std::string ComposeFileName(int16_t n);  // MAIL\TEM<n>.TMP: the message being written
+std::string CommitFileName(int16_t n);   // MAIL\MAT<n>.CMT: the commit record of MAT<n>.DAT
 
 struct MailTrader {
   TraderName name;

@@ -26,7 +26,8 @@ namespace pc {
 
 constexpr DosHandle kFirstFileHandle = 5;
 constexpr DosHandle kHandleTableSize = 20;
-// How long a compatibility-mode writer waits for another one to finish its text.
+// How long a compatibility-mode writer waits for another one to finish its text, at its open
+// and again at a write or create that finds it still without its turn (then refused, 5).
 constexpr uint32_t kWriteGuardWaitMs = 3000;
 
 class RealDos final : public Dos {
@@ -68,7 +69,8 @@ class RealDos final : public Dos {
   struct OpenFile {
     int fd = -1;
     ShareClass share;
-    bool guarded = false;  // holds the compatibility-mode write guard
+    bool takes_turns = false;  // a compatibility-mode writer
+    bool guarded = false;      // holds the compatibility-mode write guard
   };
   struct Resolved {
     int drive = 0;
@@ -92,6 +94,10 @@ class RealDos final : public Dos {
   // Times an open starts again because its file lost its name meanwhile.
   static constexpr int kNameChecks = 8;
   bool GuardedElsewhere(const OpenFile& file) const;
+  // Whether the file may be written now: not a compatibility-mode writer, or one that holds
+  // the write guard (here or through another handle of this program) or gets it within the
+  // wait.
+  bool HasTurn(OpenFile& file);
 
   std::string program_name_;
   DosDriveMap drives_;

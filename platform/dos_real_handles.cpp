@@ -69,8 +69,11 @@ uint16_t RealDos::Adopt(int fd, ShareClass share, bool read_only, DosHandle hand
   file.fd = fd;
   file.share = share;
   // Compatibility-mode writers of one file take turns, each from its open to its close, so
-  // that what one appends lands whole before or after what another appends.
-  if (share.sharing == ShareMode::kCompat && share.Writes() && !GuardedElsewhere(file)) {
+  // that what one appends lands whole before or after what another appends. One whose turn
+  // does not come within the wait still opens, as the sharing table says, but may not write
+  // until it has its turn (HasTurn).
+  file.takes_turns = share.sharing == ShareMode::kCompat && share.Writes();
+  if (file.takes_turns && !GuardedElsewhere(file)) {
     file.guarded = TakeWriteGuard(fd, write_guard_wait_ms_);
   }
   return kOk;
@@ -187,8 +190,12 @@ uint16_t RealDos::MakeFileOnce(std::string_view path, uint8_t attributes, bool o
     return errno == ENOENT ? kPathNotFound : FromErrno(errno);
   }
   // Emptied only once it is ours: a file that another open keeps from us stays whole, and an
-  // appender at work finishes first.
+  // appender at work finishes first; one that keeps its turn too long makes the create fail.
   if (const uint16_t r = Adopt(fd, share, false, slot); r != kOk) return r;
+  if (!HasTurn(files_[slot])) {
+    Close(slot);
+    return kAccessDenied;
+  }
   // A new file is left as it is: another node may have opened it and written to it already.
   // So is one renamed away before our record was made: it is the taker's now, and the make
   // starts again.
@@ -246,11 +253,20 @@ bool RealDos::GuardedElsewhere(const OpenFile& file) const {
   return false;
 }
 
+bool RealDos::HasTurn(OpenFile& file) {
+  if (!file.takes_turns || file.guarded || GuardedElsewhere(file)) return true;
+  file.guarded = TakeWriteGuard(file.fd, write_guard_wait_ms_);
+  return file.guarded;
+}
+
 uint16_t RealDos::Write(DosHandle handle, const void* buffer, uint16_t count, uint16_t& done) {
   done = 0;
   OpenFile* file = FileOf(handle);
   if (file == nullptr) return kInvalidHandle;
   if (!file->share.Writes()) return kAccessDenied;
+  // Without its turn a writer would write, or cut the file, at the end where another writer
+  // is writing: the write is refused and the file stays as the other leaves it.
+  if (!HasTurn(*file)) return kAccessDenied;
   if (count == 0) {
     // A write of nothing sets the file's end at the pointer.
     const off_t position = ::lseek(file->fd, 0, SEEK_CUR);

@@ -56,8 +56,8 @@ uint16_t UnlessOpen(int fd, const std::function<uint16_t()>& action);
 
 // Keeps compatibility-mode writers of one file apart: an open takes an exclusive lock that it
 // keeps until it is closed, so another appender's text lands before or after its own, never
-// inside or over it. A holder that does not let go within the wait is passed by, so that no
-// node waits without end. Answers true when the lock is held.
+// inside or over it. A holder that does not let go within the wait is not waited for without
+// end: the answer is false, and the caller may not write. Answers true when the lock is held.
 bool TakeWriteGuard(int fd, uint32_t wait_ms);
 
 }  // namespace pc

@@ -11,6 +11,7 @@
 namespace {
 
 using gamedata_test::CallerLines;
+using gamedata_test::LocalLines;
 using testing_support::HaltCode;
 using Lines = std::vector<std::string>;
 
@@ -69,27 +70,47 @@ TEST_F(GameFilesTest, ShortGameFileEndsTheProgramAfterItsRetries) {
   EXPECT_NEAR(ElapsedSeconds(start), 10.0, 0.55);  // every failure is retried, not only 5
 }
 
+// A partial tail is no planet: it is neither read nor cut, and the sysop hears of it once.
 TEST_F(GameFilesTest, PlanetScanReadsWholeRecordsOnly) {
   struct Case {
     size_t bytes;
     bool ends;
+    bool tail_told;
   };
   const Case cases[] = {
-      {dl::kPlanetRecordSize * 3, false},
-      {dl::kPlanetRecordSize, false},
-      {0, true},                               // opens, but the first read fails
-      {dl::kPlanetRecordSize * 2 + 10, true},  // the last record is partial
+      {dl::kPlanetRecordSize * 3, false, false},
+      {dl::kPlanetRecordSize, false, false},
+      {0, true, false},                               // opens, but the first read fails
+      {dl::kPlanetRecordSize * 2 + 10, false, true},  // two planets and a partial tail
+      {100, true, true},                              // no whole planet at all
   };
   for (const Case& c : cases) {
     CallerLines().clear();
-    dir_.WriteFile("MERIDUN.DAT", std::string(c.bytes, 'p'));
-    if (c.ends) {
-      EXPECT_EQ(HaltCode([] { dl::ScanPlanetFile(); }), 0) << c.bytes;
-      EXPECT_EQ(CallerLines(), (Lines{"An error occurred reading MERIDUN.DAT!", "Halting!!!"}));
-    } else {
-      dl::ScanPlanetFile();
-      EXPECT_TRUE(CallerLines().empty()) << c.bytes;
+    LocalLines().clear();
+    dl::ForgetSysopReportsForTests();
+    dir_.WriteFile("ERROR.LOG", "");
+    const std::string file(c.bytes, 'p');
+    dir_.WriteFile("MERIDUN.DAT", file);
+    for (int session = 0; session < 2; ++session) {
+      if (c.ends) {
+        EXPECT_EQ(HaltCode([] { dl::ScanPlanetFile(); }), 0) << c.bytes;
+        EXPECT_EQ(CallerLines(), (Lines{"An error occurred reading MERIDUN.DAT!", "Halting!!!"}));
+        CallerLines().clear();
+      } else {
+        dl::ScanPlanetFile();
+        EXPECT_TRUE(CallerLines().empty()) << c.bytes;
+      }
     }
+    EXPECT_EQ(dir_.ReadFile("MERIDUN.DAT"), file) << c.bytes;
+    const Lines told = c.tail_told ? Lines{"MERIDUN.DAT ends with " +
+                                           std::to_string(c.bytes % dl::kPlanetRecordSize) +
+                                           " bytes that are no whole record; they are not read "
+                                           "and left as they are."}
+                                   : Lines{};
+    EXPECT_EQ(LocalLines(), told) << c.bytes;
+    EXPECT_EQ(dir_.ReadFile("ERROR.LOG")->find("MERIDUN.DAT ends with") != std::string::npos,
+              c.tail_told)
+        << c.bytes;
   }
 }
 

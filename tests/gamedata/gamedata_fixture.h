@@ -10,6 +10,7 @@
 #include <string_view>
 #include <vector>
 
+#include "gamedata/error_log.h"
 #include "gamedata/messages.h"
 #include "platform/clock.h"
 #include "platform/dos.h"
@@ -74,6 +75,7 @@ class GameDirTest : public ::testing::Test {
                           [](std::string_view l) { CallerLines().emplace_back(l); });
     pc::SetHaltThrowsForTests(true);
     pc::ClearExitProcsForTests();
+    dl::ForgetSysopReportsForTests();
   }
   ~GameDirTest() override { dl::SetMessageWriters(nullptr, nullptr); }
 

@@ -126,10 +126,25 @@ TEST_F(TraderFileTest, ASaveTheDiskCannotHoldGoesTheErrorPath) {
   }
 }
 
-TEST_F(TraderFileTest, ScanOfAFileWithAPartialRecordEndsWithTheReadError) {
-  dir_.WriteFile("TRADER.DAT", TraderFile(2) + std::string(100, 'x'));
-  EXPECT_EQ(HaltCode([] { dl::BuildTraderIndex(0); }), 0);
-  EXPECT_EQ(CallerLines(), (Lines{"An error occurred reading TRADER.DAT!", "Halting!!!"}));
+// Bytes after the last whole record (a torn copy) are no trader: the index holds the whole
+// ones, nobody is locked out, the file stays as it was and the sysop is told once.
+TEST_F(TraderFileTest, ScanOfAFileWithAPartialTailIndexesTheWholeRecords) {
+  const std::string file = TraderFile(2) + std::string(100, 'x');
+  dir_.WriteFile("TRADER.DAT", file);
+  dl::BuildTraderIndex(0);
+  dl::BuildTraderIndex(0);
+  EXPECT_EQ(dl::TraderCount(), 2);
+  EXPECT_TRUE(CallerLines().empty());
+  EXPECT_EQ(LocalLines(), (Lines{"TRADER.DAT ends with 100 bytes that are no whole record; they "
+                                 "are not read and left as they are."}));
+  const std::string log = dir_.ReadFile("ERROR.LOG").value_or("");
+  EXPECT_EQ(log.find("TRADER.DAT ends with 100 bytes"), log.rfind("TRADER.DAT ends with"));
+  EXPECT_NE(log.find("TRADER.DAT ends with 100 bytes"), std::string::npos);
+  EXPECT_EQ(dir_.ReadFile("TRADER.DAT"), file);
+  // The tail is no record for a load or a save either.
+  EXPECT_EQ(HaltCode([] { dl::LoadTrader(3); }), 0);
+  EXPECT_EQ(HaltCode([] { dl::SaveTrader(3); }), 0);
+  EXPECT_EQ(dir_.ReadFile("TRADER.DAT"), file);
 }
 
 TEST_F(TraderFileTest, LoadWaitsForAnotherNodeThatIsSaving) {

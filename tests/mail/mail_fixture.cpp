@@ -7,6 +7,7 @@
 #include "door/more_prompt.h"
 #include "door/output.h"
 #include "door/session_info.h"
+#include "gamedata/error_log.h"
 #include "gamedata/game_files.h"
 #include "gamedata/trader_file.h"
 #include "platform/halt.h"
@@ -36,6 +37,7 @@ std::string MailText(const std::vector<std::string>& lines) {
 MailTest::MailTest() : dir_(pc::Machine{.screen = &screen_, .keyboard = &keyboard_}) {
   pc::SetHaltThrowsForTests(true);
   ResetDoorStateForTests();
+  ForgetSysopReportsForTests();
   Session().Local = true;
   Session().Graphics = 3;
   Session().ColourOn = true;

@@ -15,6 +15,7 @@
 #include <string>
 #include <vector>
 
+#include "gamedata/trader_file.h"
 #include "mail/compose_mail.h"
 #include "mail/incoming_mail.h"
 #include "platform/clock.h"
@@ -134,7 +135,7 @@ TEST_F(MailNodesTest, ReadersKilledAtRandomLoseNoMessage) {
           const std::string name = SenderName(s, i);
           Put("MAIL/TEM" + std::to_string(10 + s) + ".TMP",
               MailText({"@MESSAGE " + name, "  `9body " + name + " one",
-                        "  `9body " + name + " two", "@DONE"}));
+                        "  `9body " + name + " two", "@DONE", "@MONEY 1"}));
           if (!DeliverMail(1, compose)) code = 1;
           ::usleep(2000);
         }
@@ -156,6 +157,7 @@ TEST_F(MailNodesTest, ReadersKilledAtRandomLoseNoMessage) {
     ASSERT_GE(reader, 0);
     if (reader == 0) {
       try {
+        LoadTrader(1);  // a new session
         for (;;) {
           CheckIncomingMail();
           ::usleep(200);
@@ -180,8 +182,12 @@ TEST_F(MailNodesTest, ReadersKilledAtRandomLoseNoMessage) {
   }
   ASSERT_EQ(running, 0) << "the senders did not finish";
   // The last reading is not cut short: it shows what the killed readers left.
+  LoadTrader(1);
   for (int i = 0; i < 10 && CheckIncomingMail(); ++i) {
   }
+  // Every message's money once, however many readers were killed on the way.
+  LoadTrader(1);
+  EXPECT_EQ(CurrentTrader().BankBucks(), 5000 + kSenders * kMessagesEach);
   ::close(shown);
   EXPECT_FALSE(Exists("MAIL/MAIL1.DAT"));
   EXPECT_FALSE(Exists("MAIL/MAT1.DAT"));

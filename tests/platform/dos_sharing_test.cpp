@@ -88,16 +88,26 @@ TEST_F(DosSharingTest, ClosingOrEndingLetsTheFileGo) {
   EXPECT_EQ(game_.ReadFile("TRADER.DAT")->size(), 689u * 3);
 }
 
-TEST_F(DosSharingTest, AWriterWaitsItsTurnOnlySoLong) {
+// A writer whose turn does not come opens, as the table says, but neither writes nor cuts the
+// file where the other is writing; once the other has closed, the turn is its own.
+TEST_F(DosSharingTest, AWriterWaitsItsTurnOnlySoLongAndIsThenRefused) {
   OtherNode other;
   ASSERT_EQ(other.Open("TRADER.DAT", 0x02), kOk);  // a writer that stays open
   game_.dos().set_write_guard_wait_ms(200);
   pc::DosHandle handle = pc::kNoHandle;
   ASSERT_EQ(game_.dos().Open("TRADER.DAT", 0x01, handle), kOk);
   uint16_t done = 0;
+  EXPECT_EQ(game_.dos().Write(handle, "w", 1, done), kAccessDenied);
+  EXPECT_EQ(done, 0);
+  EXPECT_EQ(game_.dos().Write(handle, nullptr, 0, done), kAccessDenied);  // no cut either
+  pc::DosHandle made = pc::kNoHandle;
+  EXPECT_EQ(game_.dos().Create("TRADER.DAT", 0, made), kAccessDenied);
+  EXPECT_EQ(game_.ReadFile("TRADER.DAT"), std::string(689 * 3, 'x'));
+  other.CloseAll();
   EXPECT_EQ(game_.dos().Write(handle, "w", 1, done), kOk);
   EXPECT_EQ(done, 1);
   game_.dos().Close(handle);
+  EXPECT_EQ(game_.ReadFile("TRADER.DAT")->front(), 'w');
 }
 
 TEST_F(DosSharingTest, AFileTakenOverByRenameIsNeverCaughtAsItIsMade) {
