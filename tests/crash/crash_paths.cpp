@@ -524,7 +524,7 @@ std::vector<NamedPath> AllPaths() {
       {PaidRename()},
       {Bones(Outcome::kWon, "BONES won")},
       {Bones(Outcome::kLost, "BONES lost")},
-      {Bones(Outcome::kTied, "BONES tied")},
+      {Bones(Outcome::kTied, "BONES tied"), false, true},
       {MailRead(), true},
       {MailWaiting()},
       {Reply(), true},

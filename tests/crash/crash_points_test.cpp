@@ -26,6 +26,7 @@ TEST_P(CrashPoints, EveryInvariantHoldsAtEveryFault) {
   if (!FullRun() && named.waits_on_mail_work) {
     GTEST_SKIP() << "waits on mail exactly-once; tools/crashpoints.sh tries it";
   }
+  if (!FullRun() && named.full_only) GTEST_SKIP() << "tools/crashpoints.sh tries it";
   const CleanRun clean = Count(path);
   ASSERT_TRUE(clean.broken.empty()) << Joined(clean.broken);
   ASSERT_FALSE(clean.points.empty()) << "no mutating call seen on the path; its screen:\n"
