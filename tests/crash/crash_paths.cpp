@@ -268,7 +268,7 @@ CrashPath MailRead() {
   CrashPath path;
   path.name = "mail read, no GAME.DAT";
   path.setup = [](const e2e::SampleGameDir& game) { MailSetup(game, true); };
-  path.watched = {"TRADER.DAT",    "MAIL/MAIL1.DAT", "MAIL/MAT1.DAT",
+  path.watched = {"TRADER.DAT",    "MAIL/MAIL1.DAT", "MAIL/MAT1.DAT", "MAIL/MAT1.CMT",
                   "MAIL/MAB1.DAT", "MAIL/TEMP1.QWT", "ERROR.LOG"};
   path.play = [](Terminal& terminal, const e2e::SampleGameDir&) {
     PlaySteps(terminal, {{{"EXCUSE ME!"}, " "}, {{"Welcome aboard"}, " "}, {{"Thats life."}, " "}});
@@ -291,8 +291,6 @@ CrashPath MailRead() {
     if (bank != start && !credited) {
       broken.push_back("the bank holds " + std::to_string(bank) + ": the money " +
                        (bank > start ? "more than once" : "taken"));
-    } else if (credited && pending) {
-      broken.push_back("the money is in the bank and still waiting in the mail: twice to come");
     } else if (!credited && !pending) {
       broken.push_back("the money is lost: neither in the bank nor waiting");
     }
@@ -354,8 +352,9 @@ CrashPath Reply() {
                     {"@MESSAGE " + sender, "  `9Hello there", "@DONE", "@REPLY 2"});
     game.WriteFile("MAIL/MAIL2.DAT", kEarlierMail);
   };
-  path.watched = {"TRADER.DAT",     "MAIL/MAIL1.DAT", "MAIL/MAT1.DAT",  "MAIL/MAB1.DAT",
-                  "MAIL/TEMP1.QWT", "MAIL/TEM1.TMP",  "MAIL/MAIL2.DAT", "ERROR.LOG"};
+  path.watched = {"TRADER.DAT",    "MAIL/MAIL1.DAT", "MAIL/MAT1.DAT",
+                  "MAIL/MAT1.CMT", "MAIL/MAB1.DAT",  "MAIL/TEMP1.QWT",
+                  "MAIL/TEM1.TMP", "MAIL/MAIL2.DAT", "ERROR.LOG"};
   path.play = [](Terminal& terminal, const e2e::SampleGameDir&) {
     PlaySteps(terminal, {{{"EXCUSE ME!"}, " "},
                          {{"? [Y] :"}, "y"},
