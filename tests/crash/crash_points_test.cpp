@@ -20,7 +20,7 @@ namespace {
 class CrashPoints : public ::testing::TestWithParam<size_t> {};
 
 TEST_P(CrashPoints, EveryInvariantHoldsAtEveryFault) {
-  if (StracePath().empty()) GTEST_SKIP() << "strace is not installed";
+  if (StracePath().empty()) GTEST_SKIP() << "strace is not installed or may not trace here";
   const NamedPath named = AllPaths()[GetParam()];
   const CrashPath& path = named.path;
   if (!FullRun() && named.waits_on_mail_work) {
@@ -45,7 +45,7 @@ TEST_P(CrashPoints, EveryInvariantHoldsAtEveryFault) {
 }
 
 TEST(RepliesAtOnce, BothWholeOnceOrReportedNotDelivered) {
-  if (StracePath().empty()) GTEST_SKIP() << "strace is not installed";
+  if (StracePath().empty()) GTEST_SKIP() << "strace is not installed or may not trace here";
   if (!FullRun())
     GTEST_SKIP() << "waits on appends that never overwrite; tools/crashpoints.sh tries it";
   const testing_support::TempDir parent("crash-replies");

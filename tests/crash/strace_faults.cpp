@@ -2,6 +2,7 @@
 
 #include <unistd.h>
 
+#include <cstdlib>
 #include <map>
 #include <sstream>
 
@@ -67,10 +68,17 @@ bool Injected(const std::string& log) {
 }
 
 fs::path StracePath() {
-  for (const char* candidate : {"/usr/bin/strace", "/bin/strace", "/usr/local/bin/strace"}) {
-    if (access(candidate, X_OK) == 0) return candidate;
-  }
-  return {};
+  // Installed, and allowed to trace here (a container may forbid ptrace).
+  static const fs::path found = [] {
+    for (const char* candidate : {"/usr/bin/strace", "/bin/strace", "/usr/local/bin/strace"}) {
+      if (access(candidate, X_OK) != 0) continue;
+      const std::string probe =
+          std::string(candidate) + " -f -qq -o /dev/null true >/dev/null 2>&1";
+      return std::system(probe.c_str()) == 0 ? fs::path(candidate) : fs::path();
+    }
+    return fs::path();
+  }();
+  return found;
 }
 
 }  // namespace crash

@@ -45,7 +45,7 @@ std::vector<CrashPoint> MutatingCalls(const std::string& log);
 // Whether the log shows the fault as done: the call was made and strace injected into it.
 bool Injected(const std::string& log);
 
-// strace itself, or empty when it is not installed.
+// strace itself, or empty when it is not installed or may not trace here.
 std::filesystem::path StracePath();
 
 }  // namespace crash

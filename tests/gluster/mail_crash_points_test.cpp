@@ -16,7 +16,8 @@ namespace {
 class TwoMountsMailCrash : public TwoMountsTest {
  protected:
   void SetUp() override {
-    if (crash::StracePath().empty()) GTEST_SKIP() << "strace is not installed";
+    if (crash::StracePath().empty())
+      GTEST_SKIP() << "strace is not installed or may not trace here";
     if (!crash::FullRun()) GTEST_SKIP() << "CRASH_POINTS=all runs it (tools/crashpoints.sh)";
     TwoMountsTest::SetUp();
   }
