@@ -54,10 +54,31 @@ std::string ReadListOrEnd(const std::string& list) {
   return bytes;
 }
 
+std::string MovedToBackup(const std::string& list, const std::string& backup) {
+  return "The planet's IGM list is now in " + backup + "; rename it to " + list + ".";
+}
+
+// An installer stopped between taking the old list away and giving the backup its name left
+// the whole new list in the backup: it becomes the list again before anything reads the list.
+void RestoreListFromBackup(const std::string& list, const std::string& backup) {
+  if (FileExists(list) || !FileExists(backup)) return;
+  if (const uint16_t r = pc::dos().Rename(backup, list); r != pc::dos_error::kOk) {
+    InstallerFailure("rename", backup, r, MovedToBackup(list, backup));
+  }
+}
+
 // The list's new lines go to the backup first; only a backup completely written replaces the
-// list. Without lines left, neither file stays.
+// list. Without lines left, neither file stays, and no empty backup is made that could come
+// back as the list.
 void ReplaceList(const std::string& list, const std::string& backup,
                  const std::vector<std::string>& lines) {
+  if (lines.empty()) {
+    pc::dos().Delete(backup);
+    if (const uint16_t r = pc::dos().Delete(list); r != pc::dos_error::kOk) {
+      InstallerFailure("delete", list, r, kListLeftAlone);
+    }
+    return;
+  }
   if (const uint16_t r = WriteWholeFile(backup, JoinIgmLines(lines)); r != pc::dos_error::kOk) {
     pc::dos().Delete(backup);
     InstallerFailure("write", backup, r, kListLeftAlone);
@@ -66,13 +87,8 @@ void ReplaceList(const std::string& list, const std::string& backup,
     pc::dos().Delete(backup);
     InstallerFailure("delete", list, r, kListLeftAlone);
   }
-  if (lines.empty()) {
-    pc::dos().Delete(backup);
-    return;
-  }
   if (const uint16_t r = pc::dos().Rename(backup, list); r != pc::dos_error::kOk) {
-    InstallerFailure("rename", backup, r,
-                     "The planet's IGM list is now in " + backup + "; rename it to " + list + ".");
+    InstallerFailure("rename", backup, r, MovedToBackup(list, backup));
   }
 }
 
@@ -159,6 +175,7 @@ void AskPlanet() {
 int AddToPlanetList(int32_t planet) {
   const std::string list = IgmListName(Installer().game_directory, planet, ".DAT");
   const std::string backup = IgmListName(Installer().game_directory, planet, ".BAK");
+  RestoreListFromBackup(list, backup);
   IgmListText existing;
   const bool exists = FileExists(list);
   if (exists) {
@@ -221,6 +238,7 @@ void UninstallIgm() {
   const std::string list = IgmListName(state.game_directory, state.current_planet, ".DAT");
   const std::string backup = IgmListName(state.game_directory, state.current_planet, ".BAK");
   ConsolePrintLn("");
+  RestoreListFromBackup(list, backup);
   if (!FileExists(list)) {
     ConsolePrintLn("  `bERROR: `%There are no IGM's installed on that planet.`\\");
     ConsoleMorePrompt();

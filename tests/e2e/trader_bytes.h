@@ -23,7 +23,9 @@ constexpr size_t kScienceField = 78;
 constexpr size_t kWeaponsField = 104;
 constexpr size_t kShieldPowerField = 390;
 constexpr size_t kSpaceBucksField = 424;
+constexpr size_t kBankBucksField = 428;
 constexpr size_t kExperienceField = 432;
+constexpr size_t kCartelField = 610;  // 16 bits
 
 inline Bytes ReadBytes(const std::filesystem::path& path) {
   std::ifstream in(path, std::ios::binary);

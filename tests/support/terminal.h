@@ -85,6 +85,9 @@ class Terminal {
   bool cursor_visible() const { return cursor_visible_; }
   int cursor_shape() const { return cursor_shape_; }  // VTERM_PROP_CURSORSHAPE_*
 
+  // The program started on the pseudo-terminal, -1 when there is none.
+  pid_t pid() const { return pid_; }
+
   // Everything that arrived, and whether the far end has closed the line.
   const std::string& received() const { return received_; }
   bool closed() const { return closed_; }
