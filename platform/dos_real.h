@@ -114,7 +114,7 @@ class RealDos final : public Dos {
   // Whether the file may be written now: not a compatibility-mode writer, or one that holds
   // the write guard (here or through another handle of this program) or gets it within the
   // wait.
-  bool HasTurn(OpenFile& file);
+  bool HasTurn(const OpenFile& file);
 
   std::string program_name_;
   // The directory of the path the program was started by (see ProgramPath).

@@ -84,7 +84,7 @@ uint16_t RealDos::Adopt(int fd, ShareClass share, bool read_only, DosHandle hand
   // Compatibility-mode writers of one file take turns, each from its open to its close, so
   // that what one appends lands whole before or after what another appends. One whose turn
   // does not come within the wait still opens, as the sharing table says, but may not write
-  // until it has its turn (HasTurn).
+  // (HasTurn).
   file.takes_turns = share.sharing == ShareMode::kCompat && share.Writes();
   if (file.takes_turns && !GuardedElsewhere(file)) {
     file.guarded = TakeWriteGuard(fd, write_guard_wait_ms_);
@@ -302,10 +302,11 @@ bool RealDos::GuardedElsewhere(const OpenFile& file) const {
   return false;
 }
 
-bool RealDos::HasTurn(OpenFile& file) {
-  if (!file.takes_turns || file.guarded || GuardedElsewhere(file)) return true;
-  file.guarded = TakeWriteGuard(file.fd, write_guard_wait_ms_);
-  return file.guarded;
+// The turn is taken at the open or not at all: a writer that came while another held it has
+// found the end of the file before the other's text landed there, and writing at that end
+// later would overwrite it. It opens again, as an append that is refused does.
+bool RealDos::HasTurn(const OpenFile& file) {
+  return !file.takes_turns || file.guarded || GuardedElsewhere(file);
 }
 
 uint16_t RealDos::Write(DosHandle handle, const void* buffer, uint16_t count, uint16_t& done) {

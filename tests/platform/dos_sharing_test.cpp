@@ -153,7 +153,8 @@ TEST_F(DosSharingTest, AGateHeldByAStoppedNodeRefusesTheOpenAfterASecond) {
 }
 
 // A writer whose turn does not come opens, as the table says, but neither writes nor cuts the
-// file where the other is writing; once the other has closed, the turn is its own.
+// file where the other is writing, not even once the other has closed: where it stands in the
+// file was found before the other's text landed. An open after the other's close has the turn.
 TEST_F(DosSharingTest, AWriterWaitsItsTurnOnlySoLongAndIsThenRefused) {
   OtherNode other;
   ASSERT_EQ(other.Open("TRADER.DAT", 0x02), kOk);  // a writer that stays open
@@ -168,6 +169,9 @@ TEST_F(DosSharingTest, AWriterWaitsItsTurnOnlySoLongAndIsThenRefused) {
   EXPECT_EQ(game_.dos().Create("TRADER.DAT", 0, made), kAccessDenied);
   EXPECT_EQ(game_.ReadFile("TRADER.DAT"), std::string(689 * 3, 'x'));
   other.CloseAll();
+  EXPECT_EQ(game_.dos().Write(handle, "w", 1, done), kAccessDenied);
+  game_.dos().Close(handle);
+  ASSERT_EQ(game_.dos().Open("TRADER.DAT", 0x01, handle), kOk);
   EXPECT_EQ(game_.dos().Write(handle, "w", 1, done), kOk);
   EXPECT_EQ(done, 1);
   game_.dos().Close(handle);
