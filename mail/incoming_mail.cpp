@@ -105,7 +105,11 @@ void HandleLine(MailReading& reading, const std::string& line) {
   // The archive keeps every line but the money and cartel commands, and only when they are
   // written in capitals.
   if (first != "@MONEY" && first != "@NOCARTEL") {
-    AppendLine(line, ArchiveFileName(reading.player));
+    const std::string archive = ArchiveFileName(reading.player);
+    if (const uint16_t r = AppendLine(line, archive); r != pc::dos_error::kOk) {
+      ReportToSysopOnce(archive + " could not be written; the mail is shown but not kept there: " +
+                        DosErrorText(r) + " (" + NumberText(r) + ")");
+    }
   }
   if (line.empty() || line[0] != '@') {
     ShowTextLine(reading, line);

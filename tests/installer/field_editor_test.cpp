@@ -52,20 +52,32 @@ TEST_F(FieldEditor, TextEditsAsTheKeysSay) {
       {"insert at the end of a full field works on its last character", "ABCD", 4,
        [](ScriptedKeyboard& k) { k.Extended(pc::scan::kEnd).Type("XY\r"); }, "ABCY"},
       {"overwrite at the end of a full field keeps replacing the last", "ABCD", 4,
-       [](ScriptedKeyboard& k) { k.Extended(pc::scan::kInsert).Extended(pc::scan::kEnd).Type("XYZ\r"); },
+       [](ScriptedKeyboard& k) {
+         k.Extended(pc::scan::kInsert).Extended(pc::scan::kEnd).Type("XYZ\r");
+       },
        "ABCZ"},
       {"overwrite in the middle", "ABC", 10,
-       [](ScriptedKeyboard& k) { k.Extended(pc::scan::kInsert).Extended(pc::scan::kRight).Type("X\r"); },
+       [](ScriptedKeyboard& k) {
+         k.Extended(pc::scan::kInsert).Extended(pc::scan::kRight).Type("X\r");
+       },
        "AXC"},
       {"overwrite past the end appends", "AB", 10,
-       [](ScriptedKeyboard& k) { k.Extended(pc::scan::kInsert).Extended(pc::scan::kEnd).Type("CD\r"); },
+       [](ScriptedKeyboard& k) {
+         k.Extended(pc::scan::kInsert).Extended(pc::scan::kEnd).Type("CD\r");
+       },
        "ABCD"},
       {"a default longer than the field is cut", "ABCDEFGH", 4,
        [](ScriptedKeyboard& k) { k.Type("\r"); }, "ABCD"},
       {"Delete takes the character under the cursor", "ABC", 10,
-       [](ScriptedKeyboard& k) { k.Extended(pc::scan::kHome).Extended(pc::scan::kDelete).Type("\r"); }, "BC"},
+       [](ScriptedKeyboard& k) {
+         k.Extended(pc::scan::kHome).Extended(pc::scan::kDelete).Type("\r");
+       },
+       "BC"},
       {"Delete at the end takes nothing", "ABC", 10,
-       [](ScriptedKeyboard& k) { k.Extended(pc::scan::kEnd).Extended(pc::scan::kDelete).Type("\r"); }, "ABC"},
+       [](ScriptedKeyboard& k) {
+         k.Extended(pc::scan::kEnd).Extended(pc::scan::kDelete).Type("\r");
+       },
+       "ABC"},
       {"Backspace takes the character before the cursor", "ABC", 10,
        [](ScriptedKeyboard& k) { k.Extended(pc::scan::kEnd).Type("\b\r"); }, "AB"},
       {"Backspace at the start does nothing", "ABC", 10,
@@ -79,7 +91,10 @@ TEST_F(FieldEditor, TextEditsAsTheKeysSay) {
        "YABCX"},
       {"Left stops at the start, Right at the end of the text", "AB", 10,
        [](ScriptedKeyboard& k) {
-         k.Extended(pc::scan::kLeft).Type("1").Extended(pc::scan::kRight).Extended(pc::scan::kRight);
+         k.Extended(pc::scan::kLeft)
+             .Type("1")
+             .Extended(pc::scan::kRight)
+             .Extended(pc::scan::kRight);
          k.Extended(pc::scan::kRight).Type("2\r");
        },
        "1AB2"},
@@ -119,7 +134,10 @@ TEST_F(FieldEditor, NumbersEditAsTheKeysSay) {
       {"Right then a digit", 12, 2,
        [](ScriptedKeyboard& k) { k.Extended(pc::scan::kRight).Type("5\r"); }, 15},
       {"Home and Delete", 47, 2,
-       [](ScriptedKeyboard& k) { k.Extended(pc::scan::kHome).Extended(pc::scan::kDelete).Type("\r"); }, 7},
+       [](ScriptedKeyboard& k) {
+         k.Extended(pc::scan::kHome).Extended(pc::scan::kDelete).Type("\r");
+       },
+       7},
       {"digits beyond 32 bits give the default", 5, 12,
        [](ScriptedKeyboard& k) { k.Type("99999999999\r"); }, 5},
       {"a minus sign is no digit", 5, 4, [](ScriptedKeyboard& k) { k.Type("-3\r"); }, 5},
