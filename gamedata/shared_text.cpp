@@ -141,9 +141,14 @@ uint16_t Append(SharedTextFile& file) {
       result = pc::dos().Open(file.name, CurrentOpenMode(), handle);
     }
   }
+  // Without the text end found, writing could land on text or cut it off: the open fails.
   if (result == kOk) {
-    FindTextEnd(handle);
-    DropAfterTextEnd(handle);
+    result = FindTextEnd(handle);
+    if (result == kOk) {
+      DropAfterTextEnd(handle);
+    } else {
+      pc::dos().Close(handle);  // nothing written yet: nothing to lose
+    }
   }
   return FinishOpen(file, result, handle, SharedTextMode::kOutput);
 }
@@ -220,10 +225,17 @@ uint16_t FindTextEnd(pc::DosHandle handle) {
   if (size == 0) return kOk;
   const uint32_t block = (size - 1) / kSharedTextBufferSize * kSharedTextBufferSize;
   uint32_t position = 0;
-  pc::dos().Seek(handle, static_cast<int32_t>(block), pc::SeekOrigin::kStart, position);
+  if (const uint16_t r =
+          pc::dos().Seek(handle, static_cast<int32_t>(block), pc::SeekOrigin::kStart, position);
+      r != kOk) {
+    return r;
+  }
   std::array<char, kSharedTextBufferSize> bytes{};
   uint16_t n = 0;
-  pc::dos().Read(handle, bytes.data(), kSharedTextBufferSize, n);
+  // An unread last block would put the end at its start and cut its text off.
+  if (const uint16_t r = pc::dos().Read(handle, bytes.data(), kSharedTextBufferSize, n); r != kOk) {
+    return r;
+  }
   n = std::min(n, kSharedTextBufferSize);
   const auto* ctrl_z = std::find(bytes.data(), bytes.data() + n, kCtrlZ);
   const auto offset = static_cast<uint32_t>(ctrl_z - bytes.data());

@@ -307,4 +307,69 @@ TEST_F(SharedTextTest, TwoNodesAppendingAtOnceLoseAndMixNothing) {
   }
 }
 
+// The game directory's DOS with reads that fail, as on a disk going bad.
+class UnreadableDos final : public pc::Dos {
+ public:
+  explicit UnreadableDos(pc::Dos& real) : real_(real) {}
+  uint16_t Create(std::string_view path, uint8_t attributes, pc::DosHandle& handle) override {
+    return real_.Create(path, attributes, handle);
+  }
+  uint16_t Open(std::string_view path, uint8_t mode, pc::DosHandle& handle) override {
+    return real_.Open(path, mode, handle);
+  }
+  uint16_t Close(pc::DosHandle handle) override { return real_.Close(handle); }
+  uint16_t Read(pc::DosHandle, void*, uint16_t, uint16_t& done) override {
+    done = 0;
+    return kAccessDenied;
+  }
+  uint16_t Write(pc::DosHandle handle, const void* buffer, uint16_t count,
+                 uint16_t& done) override {
+    return real_.Write(handle, buffer, count, done);
+  }
+  uint16_t Seek(pc::DosHandle handle, int32_t offset, pc::SeekOrigin origin,
+                uint32_t& position) override {
+    return real_.Seek(handle, offset, origin, position);
+  }
+  uint16_t Delete(std::string_view path) override { return real_.Delete(path); }
+  uint16_t Rename(std::string_view from, std::string_view to) override {
+    return real_.Rename(from, to);
+  }
+  uint16_t GetAttributes(std::string_view path, uint8_t& attributes) override {
+    return real_.GetAttributes(path, attributes);
+  }
+  uint16_t MakeDir(std::string_view path) override { return real_.MakeDir(path); }
+  uint16_t ChangeDir(std::string_view path) override { return real_.ChangeDir(path); }
+  uint16_t GetCurrentDir(uint8_t drive, std::string& path) override {
+    return real_.GetCurrentDir(drive, path);
+  }
+  uint8_t CurrentDrive() override { return real_.CurrentDrive(); }
+  uint16_t SetCurrentDrive(uint8_t drive) override { return real_.SetCurrentDrive(drive); }
+  pc::DosVersion Version() override { return real_.Version(); }
+  std::string ProgramPath() override { return real_.ProgramPath(); }
+
+ private:
+  pc::Dos& real_;
+};
+
+// Without its last block read, an appender cannot know where the text ends: it must not write
+// (or cut the file) at a guess.
+TEST_F(SharedTextTest, AnAppendThatCannotReadTheLastBlockFailsAndLeavesTheFileWhole) {
+  const std::string before = "old line\r\n" + std::string(150, 't') + "\r\n";
+  game_.WriteFile("ERROR.LOG", before);
+  {
+    UnreadableDos unreadable(game_.dos());
+    pc::Machine machine = pc::TheMachine();
+    machine.dos = &unreadable;
+    pc::MachineScope scope(machine);
+    dl::SharedTextFile file;
+    dl::AssignShared(file, "ERROR.LOG");
+    EXPECT_EQ(dl::Append(file), kAccessDenied);
+    EXPECT_EQ(dl::LastDosError(), kAccessDenied);
+    EXPECT_EQ(file.mode, dl::SharedTextMode::kClosed);
+  }
+  EXPECT_EQ(game_.ReadFile("ERROR.LOG"), before);
+  AppendOneLine("ERROR.LOG", "X");  // nothing left open or held
+  EXPECT_EQ(game_.ReadFile("ERROR.LOG"), before + "X\r\n");
+}
+
 }  // namespace
