@@ -44,17 +44,19 @@ int main() {
     pc::MachineScope scope(machine);
 
     pc::DosHandle handle = pc::kNoHandle;
-    dos.Create("TRADER.DAT", 0, handle);
+    // timing only, in a scratch directory this run just made
+    (void)dos.Create("TRADER.DAT", 0, handle);
     const std::string records(689 * 100, 'r');
     uint16_t done = 0;
     for (size_t at = 0; at < records.size(); at += 689)
-      dos.Write(handle, records.data() + at, 689, done);
-    dos.Close(handle);
+      (void)dos.Write(handle, records.data() + at, 689, done);
+    (void)dos.Close(handle);
 
     Measure("open + close, ReadDenyWrite", 20000, [&] {
       dl::SetShareMode(dl::ReadDenyWrite);
       dl::OpenWithShareMode("trader.dat", handle);
-      dos.Close(handle);
+      // timing only, in a scratch directory this run just made
+      (void)dos.Close(handle);
     });
     dl::SetShareMode(dl::ReadDenyNone);
     dl::OpenWithShareMode("TRADER.DAT", handle);
@@ -63,17 +65,19 @@ int main() {
     Measure("record read inside SharingRetry", 20000, [&] {
       dl::SharingRetry([&] {
         uint32_t position = 0;
-        dos.Seek(handle, (index++ % 100) * 689, pc::SeekOrigin::kStart, position);
+        // timing only, in a scratch directory this run just made
+        (void)dos.Seek(handle, (index++ % 100) * 689, pc::SeekOrigin::kStart, position);
         return dos.Read(handle, record, sizeof record, done);
       });
     });
-    dos.Close(handle);
+    (void)dos.Close(handle);
     Measure("appended line (open, write, close)", 5000, [&] {
       dl::SharedTextFile file;
       dl::AssignShared(file, "ERROR.LOG");
-      dl::Append(file);
-      dl::WriteLn(file, "12/12/26 14:00:00 SHIP.DAT: access denied");
-      dl::Close(file);
+      // timing only, in a scratch directory this run just made
+      (void)dl::Append(file);
+      (void)dl::WriteLn(file, "12/12/26 14:00:00 SHIP.DAT: access denied");
+      (void)dl::Close(file);
     });
     std::printf("%-44s %8ju bytes\n", "error log after the appends",
                 static_cast<uintmax_t>(fs::file_size("ERROR.LOG")));

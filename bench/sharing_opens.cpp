@@ -47,7 +47,8 @@ int OpenRounds(uint8_t mode, int rounds) {
     pc::DosHandle handle = pc::kNoHandle;
     if (dos.Open("TRADER.DAT", mode, handle) == pc::dos_error::kOk) {
       ++joined;
-      dos.Close(handle);
+      // timing only, in a scratch directory this run just made
+      (void)dos.Close(handle);
     }
   }
   return joined;
@@ -114,7 +115,8 @@ int main(int argc, char** argv) {
     } else {
       std::printf("%-36s %16.2f %12.1f\n", c.what, static_cast<double>(calls) / rounds, us);
     }
-    if (held != pc::kNoHandle) holder.Close(held);
+    // the holder lets go; nothing written
+    if (held != pc::kNoHandle) (void)holder.Close(held);
   }
   fs::remove(summary);
   fs::remove(dir + "/TRADER.DAT");

@@ -37,7 +37,8 @@ void ReadHostSessionFile() {
     return pc::dos().Read(handle, buffer, count, done);
   });
   const HostSessionValues values = ReadHostSessionValues(file);
-  pc::dos().Close(handle);
+  // closing a file only read: nothing to lose
+  (void)pc::dos().Close(handle);
   switch (values.failure) {
     case StartupTextFile::NumberResult::kBadNumber:
       RuntimeError(kInvalidNumericFormat);

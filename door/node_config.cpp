@@ -207,16 +207,19 @@ void ReadNodeConfig() {
     bool applied = true;
     while (applied && !file.Eof()) {
       if (!file.ReadLine(line)) {
-        pc::dos().Close(handle);
+        // ending anyway; the file was only read
+        (void)pc::dos().Close(handle);
         RuntimeError(kDiskReadError);
       }
       applied = ApplyNodeConfigLine(line, session, error_text);
     }
     if (file.LastError() != 0) {
-      pc::dos().Close(handle);
+      // ending anyway; the file was only read
+      (void)pc::dos().Close(handle);
       RuntimeError(kDiskReadError);
     }
-    pc::dos().Close(handle);
+    // closing a file only read: nothing to lose
+    (void)pc::dos().Close(handle);
     if (!applied) SetupError(error_text);
   }
 

@@ -95,7 +95,8 @@ std::string ErrorLogMessage(int32_t code, std::string_view file_name) {
 
 void ReportToSysop(std::string_view line) {
   ShowLocalLine(line);
-  AppendLine(StripCodes(TimeStamp()) + " " + StripCodes(line), kErrorLogName);
+  // the log is the last place to tell: nowhere to report its own failure
+  (void)AppendLine(StripCodes(TimeStamp()) + " " + StripCodes(line), kErrorLogName);
 }
 
 namespace {
@@ -123,7 +124,8 @@ bool WriteErrorLog(int32_t limit_cs, int32_t code, std::string_view file_name) {
   const std::string message = ErrorLogMessage(code, file_name);
   ShowCallerLine("");
   ShowCallerLine(message);
-  AppendLine(StripCodes(TimeStamp()) + " " + StripCodes(message), kErrorLogName);
+  // the log is the last place to tell: nowhere to report its own failure
+  (void)AppendLine(StripCodes(TimeStamp()) + " " + StripCodes(message), kErrorLogName);
   pc::Halt(0);
 }
 

@@ -12,7 +12,8 @@ bool FileExists(std::string_view name) {
   SetShareMode(ReadDenyNone);
   pc::DosHandle handle = pc::kNoHandle;
   if (OpenWithShareMode(name, handle) != pc::dos_error::kOk) return false;
-  pc::dos().Close(handle);
+  // closing a file only opened to look: nothing to lose
+  (void)pc::dos().Close(handle);
   return true;
 }
 
@@ -23,7 +24,8 @@ bool ReadOnlyFile(std::string_view name) {
 }
 
 void DeleteIfExists(std::string_view name) {
-  if (FileExists(name)) pc::dos().Delete(name);
+  // a failed delete is not reported (see the header)
+  if (FileExists(name)) (void)pc::dos().Delete(name);
 }
 
 uint16_t AppendLine(std::string_view line, std::string_view file_name) {
@@ -45,7 +47,8 @@ bool DirectoryUsable(std::string_view directory) {
   SharedTextFile file;
   AssignShared(file, probe);
   if (Rewrite(file) != pc::dos_error::kOk) return false;
-  Close(file);
+  // an empty probe file, deleted next: nothing to lose
+  (void)Close(file);
   DeleteIfExists(probe);
   return true;
 }

@@ -20,7 +20,7 @@ void DeleteIfExists(std::string_view name);
 
 // Appends the line and CR LF to the file, creating it when missing. The line is added whole or
 // not at all; answers 0 or what failed.
-uint16_t AppendLine(std::string_view line, std::string_view file_name);
+[[nodiscard]] uint16_t AppendLine(std::string_view line, std::string_view file_name);
 
 // Whether the probe file TEST.TST can be created in the directory; it is deleted again.
 bool DirectoryUsable(std::string_view directory);

@@ -19,7 +19,8 @@ GameRecord game_settings;
 bool game_settings_loaded = false;
 
 [[noreturn]] void CloseAndHalt(pc::DosHandle handle, int code) {
-  pc::dos().Close(handle);
+  // ending anyway; the file was only read
+  (void)pc::dos().Close(handle);
   pc::Halt(code);
 }
 
@@ -64,7 +65,8 @@ GameLoad LoadGameSettings() {
     ShowCallerLine("Halting!!!");
     CloseAndHalt(handle, 0);
   }
-  pc::dos().Close(handle);
+  // closing a file only read: nothing to lose
+  (void)pc::dos().Close(handle);
   game_settings = record;
   game_settings_loaded = true;
   return GameLoad::kLoaded;
@@ -77,7 +79,8 @@ void LoadShipFile() {
   uint32_t position = 0;
   GuardedStep([&] { return pc::dos().Seek(handle, 0, pc::SeekOrigin::kEnd, position); });
   GuardedStep([&] { return pc::dos().Seek(handle, 0, pc::SeekOrigin::kEnd, position); });
-  pc::dos().Close(handle);
+  // closing a file only read: nothing to lose
+  (void)pc::dos().Close(handle);
 }
 
 void ScanPlanetFile() {
@@ -103,7 +106,8 @@ void ScanPlanetFile() {
     }
     if (n >= records) break;
   }
-  pc::dos().Close(handle);
+  // closing a file only read: nothing to lose
+  (void)pc::dos().Close(handle);
 }
 
 }  // namespace dl

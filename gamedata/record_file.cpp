@@ -25,7 +25,8 @@ uint32_t RecordFileBytes(pc::DosHandle handle) {
   uint32_t size = 0;
   if (pc::dos().Seek(handle, 0, pc::SeekOrigin::kCurrent, here) != pc::dos_error::kOk) return 0;
   if (pc::dos().Seek(handle, 0, pc::SeekOrigin::kEnd, size) != pc::dos_error::kOk) return 0;
-  pc::dos().Seek(handle, static_cast<int32_t>(here), pc::SeekOrigin::kStart, here);
+  // back to where it was, on a handle just seeked twice: cannot fail
+  (void)pc::dos().Seek(handle, static_cast<int32_t>(here), pc::SeekOrigin::kStart, here);
   return size;
 }
 

@@ -12,7 +12,7 @@ namespace dl {
 
 // A record that could not be read or written whole answers kDiskReadError or kDiskWriteError.
 // Opens the file with the current open mode (set by SetShareMode just before).
-uint16_t OpenRecordFile(std::string_view name, pc::DosHandle& handle);
+[[nodiscard]] uint16_t OpenRecordFile(std::string_view name, pc::DosHandle& handle);
 
 // Size of the open file in bytes; 0 when it cannot be found.
 uint32_t RecordFileBytes(pc::DosHandle handle);
@@ -22,7 +22,9 @@ uint32_t RecordFileBytes(pc::DosHandle handle);
 void ReportPartialTail(std::string_view name, uint32_t file_bytes, uint32_t record_size);
 
 // Reads or writes record index (0-based) of the given size; a short read is a read error.
-uint16_t ReadRecord(pc::DosHandle handle, uint32_t index, uint16_t size, uint8_t* record);
-uint16_t WriteRecord(pc::DosHandle handle, uint32_t index, uint16_t size, const uint8_t* record);
+[[nodiscard]] uint16_t ReadRecord(pc::DosHandle handle, uint32_t index, uint16_t size,
+                                  uint8_t* record);
+[[nodiscard]] uint16_t WriteRecord(pc::DosHandle handle, uint32_t index, uint16_t size,
+                                   const uint8_t* record);
 
 }  // namespace dl

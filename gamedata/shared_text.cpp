@@ -37,7 +37,8 @@ uint16_t FinishOpen(SharedTextFile& file, uint16_t result, pc::DosHandle handle,
     // Writing begins where the pointer stands: 0 for a new file, the text end for an append.
     file.text_start = 0;
     if (mode == SharedTextMode::kOutput) {
-      pc::dos().Seek(handle, 0, pc::SeekOrigin::kCurrent, file.text_start);
+      // the handle was just opened: a seek in place cannot fail
+      (void)pc::dos().Seek(handle, 0, pc::SeekOrigin::kCurrent, file.text_start);
     }
   } else {
     SetLastDosError(result);
@@ -52,17 +53,20 @@ uint16_t FinishOpen(SharedTextFile& file, uint16_t result, pc::DosHandle handle,
 void DropAfterTextEnd(pc::DosHandle handle) {
   uint32_t position = 0;
   uint32_t size = 0;
-  pc::dos().Seek(handle, 0, pc::SeekOrigin::kCurrent, position);
-  pc::dos().Seek(handle, 0, pc::SeekOrigin::kEnd, size);
-  pc::dos().Seek(handle, static_cast<int32_t>(position), pc::SeekOrigin::kStart, position);
+  // the handle was just opened and found its text end: seeks cannot fail
+  (void)pc::dos().Seek(handle, 0, pc::SeekOrigin::kCurrent, position);
+  (void)pc::dos().Seek(handle, 0, pc::SeekOrigin::kEnd, size);
+  (void)pc::dos().Seek(handle, static_cast<int32_t>(position), pc::SeekOrigin::kStart, position);
   if (position < size) {
     uint16_t done = 0;
-    pc::dos().Write(handle, nullptr, 0, done);
+    // left there, the bytes are only an extra line; the text itself is whole
+    (void)pc::dos().Write(handle, nullptr, 0, done);
   }
 }
 
 void CloseIfOpen(SharedTextFile& file) {
-  if (file.mode != SharedTextMode::kClosed) Close(file);
+  // an open file is closed first; what the close answers is not asked
+  if (file.mode != SharedTextMode::kClosed) (void)Close(file);
 }
 
 // A count short of the piece is a full disk: the run-time library's write error.
@@ -83,7 +87,8 @@ uint16_t Flush(SharedTextFile& file) {
 bool Peek(SharedTextFile& file, char& c) {
   if (file.position >= file.end) {
     uint16_t done = 0;
-    pc::dos().Read(file.handle, file.buffer.data(), kSharedTextBufferSize, done);
+    // a failed read ends the text here: Peek answers only whether more follows
+    (void)pc::dos().Read(file.handle, file.buffer.data(), kSharedTextBufferSize, done);
     file.end = std::min(done, kSharedTextBufferSize);
     file.position = 0;
     if (file.end == 0) return false;
@@ -141,9 +146,14 @@ uint16_t Append(SharedTextFile& file) {
       result = pc::dos().Open(file.name, CurrentOpenMode(), handle);
     }
   }
+  // Without the text end found, writing could land on text or cut it off: the open fails.
   if (result == kOk) {
-    FindTextEnd(handle);
-    DropAfterTextEnd(handle);
+    result = FindTextEnd(handle);
+    if (result == kOk) {
+      DropAfterTextEnd(handle);
+    } else {
+      (void)pc::dos().Close(handle);  // nothing written yet: nothing to lose
+    }
   }
   return FinishOpen(file, result, handle, SharedTextMode::kOutput);
 }
@@ -206,9 +216,10 @@ uint16_t CloseWhole(SharedTextFile& file, uint16_t failure) {
     // Nothing of it stays: the file ends again where this open's writing began.
     uint32_t position = 0;
     uint16_t done = 0;
-    pc::dos().Seek(file.handle, static_cast<int32_t>(file.text_start), pc::SeekOrigin::kStart,
-                   position);
-    pc::dos().Write(file.handle, nullptr, 0, done);
+    // the failure already being answered is the one that counts
+    (void)pc::dos().Seek(file.handle, static_cast<int32_t>(file.text_start), pc::SeekOrigin::kStart,
+                         position);
+    (void)pc::dos().Write(file.handle, nullptr, 0, done);
   }
   const uint16_t closed = Close(file);
   return failure != kOk ? failure : closed;
@@ -220,10 +231,17 @@ uint16_t FindTextEnd(pc::DosHandle handle) {
   if (size == 0) return kOk;
   const uint32_t block = (size - 1) / kSharedTextBufferSize * kSharedTextBufferSize;
   uint32_t position = 0;
-  pc::dos().Seek(handle, static_cast<int32_t>(block), pc::SeekOrigin::kStart, position);
+  if (const uint16_t r =
+          pc::dos().Seek(handle, static_cast<int32_t>(block), pc::SeekOrigin::kStart, position);
+      r != kOk) {
+    return r;
+  }
   std::array<char, kSharedTextBufferSize> bytes{};
   uint16_t n = 0;
-  pc::dos().Read(handle, bytes.data(), kSharedTextBufferSize, n);
+  // An unread last block would put the end at its start and cut its text off.
+  if (const uint16_t r = pc::dos().Read(handle, bytes.data(), kSharedTextBufferSize, n); r != kOk) {
+    return r;
+  }
   n = std::min(n, kSharedTextBufferSize);
   const auto* ctrl_z = std::find(bytes.data(), bytes.data() + n, kCtrlZ);
   const auto offset = static_cast<uint32_t>(ctrl_z - bytes.data());

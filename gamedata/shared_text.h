@@ -41,31 +41,31 @@ void AssignShared(SharedTextFile& file, std::string_view name);
 // a missing file is created, an existing one never emptied). Each
 // answers 0 or the DOS error, which LastDosError keeps too, and leaves ReadWriteCompat in force.
 // An open file is closed first.
-uint16_t Reset(SharedTextFile& file);
-uint16_t Rewrite(SharedTextFile& file);
-uint16_t Append(SharedTextFile& file);
+[[nodiscard]] uint16_t Reset(SharedTextFile& file);
+[[nodiscard]] uint16_t Rewrite(SharedTextFile& file);
+[[nodiscard]] uint16_t Append(SharedTextFile& file);
 
 // Reads up to the next line end (CR LF) and past it; the line is cut at 255 characters.
-uint16_t ReadLn(SharedTextFile& file, std::string& line);
+[[nodiscard]] uint16_t ReadLn(SharedTextFile& file, std::string& line);
 // True at the end of the file or at a Ctrl-Z.
 bool Eof(SharedTextFile& file);
 
 // Text collects in the buffer and reaches the file 128 characters at a time, the rest at Close.
 // A piece that DOS wrote short (a full disk) answers 101, Disk write error.
-uint16_t Write(SharedTextFile& file, std::string_view text);
-uint16_t WriteLn(SharedTextFile& file, std::string_view text);
+[[nodiscard]] uint16_t Write(SharedTextFile& file, std::string_view text);
+[[nodiscard]] uint16_t WriteLn(SharedTextFile& file, std::string_view text);
 
 // Writes what the buffer still holds, closes the handle, puts ReadWriteCompat back. Answers the
 // first write that failed since the open, else the close's result.
-uint16_t Close(SharedTextFile& file);
+[[nodiscard]] uint16_t Close(SharedTextFile& file);
 
 // Close for text that must reach the file whole or not at all (a message, a list entry): when a
 // write since the open failed, or the caller's failure is not 0, the file is cut back to where
 // this open's writing began before it closes. Answers the failure, else Close's result.
-uint16_t CloseWhole(SharedTextFile& file, uint16_t failure);
+[[nodiscard]] uint16_t CloseWhole(SharedTextFile& file, uint16_t failure);
 
 // Puts the file pointer after the last character of text: at the first Ctrl-Z of the last
 // 128-byte block, or at the end of the file.
-uint16_t FindTextEnd(pc::DosHandle handle);
+[[nodiscard]] uint16_t FindTextEnd(pc::DosHandle handle);
 
 }  // namespace dl

@@ -37,7 +37,8 @@ uint16_t WriteHeldTrader(pc::DosHandle handle, int16_t n, const TraderRecord& re
 }
 
 [[noreturn]] void CloseAndHalt(pc::DosHandle handle, int code) {
-  pc::dos().Close(handle);
+  // ending anyway; the failure is told already
+  (void)pc::dos().Close(handle);
   pc::Halt(code);
 }
 
@@ -73,7 +74,8 @@ void LoadTrader(int16_t n) {
     CloseAndHalt(handle, 0);
   }
   current_trader = record;
-  pc::dos().Close(handle);
+  // closing a file only read: nothing to lose
+  (void)pc::dos().Close(handle);
 }
 
 uint16_t ReadTraderAside(int16_t n, TraderRecord& record) {
@@ -83,7 +85,8 @@ uint16_t ReadTraderAside(int16_t n, TraderRecord& record) {
   const uint16_t result = n < 1 ? kDiskReadError : SharingRetry([&] {
     return ReadRecord(handle, static_cast<uint32_t>(n - 1), kRecordSize, record.bytes.data());
   });
-  pc::dos().Close(handle);
+  // closing a file only read: nothing to lose
+  (void)pc::dos().Close(handle);
   return result;
 }
 
@@ -92,7 +95,8 @@ uint16_t SaveTraderAfter(int16_t n, const TraderRecord& record, const BeforeTrad
   pc::DosHandle handle = pc::kNoHandle;
   if (const uint16_t opened = OpenTraderFile(handle); opened != pc::dos_error::kOk) return opened;
   const uint16_t result = WriteHeldTrader(handle, n, record, before);
-  pc::dos().Close(handle);
+  // the record is written through (no buffer): the close adds nothing to lose
+  (void)pc::dos().Close(handle);
   return result;
 }
 
@@ -110,7 +114,8 @@ void SaveTrader(int16_t n) {
     ShowCallerLine("Halting!!!");
     CloseAndHalt(handle, 0);
   }
-  pc::dos().Close(handle);
+  // the record is written through (no buffer): the close adds nothing to lose
+  (void)pc::dos().Close(handle);
 }
 
 void BuildTraderIndex(int16_t player_number) {
@@ -145,7 +150,8 @@ void BuildTraderIndex(int16_t player_number) {
     if (uint32_t{static_cast<uint16_t>(n)} >= records) break;
     ++n;
   }
-  pc::dos().Close(handle);
+  // closing a file only read: nothing to lose
+  (void)pc::dos().Close(handle);
   trader_count = n;
 }
 

@@ -38,7 +38,7 @@ void SaveTrader(int16_t n);
 // Reads trader n into `record`, CurrentTrader untouched, without ending the program; other
 // nodes may read and write the file meanwhile. Answers 0 or the failure (a number that names no
 // whole record: kDiskReadError).
-uint16_t ReadTraderAside(int16_t n, TraderRecord& record);
+[[nodiscard]] uint16_t ReadTraderAside(int16_t n, TraderRecord& record);
 
 // A step run while TRADER.DAT is held for a save, before the record is written; an answer other
 // than 0 leaves the file unwritten.
@@ -47,7 +47,8 @@ using BeforeTraderWrite = std::function<uint16_t()>;
 // Writes `record` over trader n as SaveTrader does, but answers what failed instead of ending
 // the program. `before` runs once the file is held by this node alone, and nothing else writes
 // the record between it and the write.
-uint16_t SaveTraderAfter(int16_t n, const TraderRecord& record, const BeforeTraderWrite& before);
+[[nodiscard]] uint16_t SaveTraderAfter(int16_t n, const TraderRecord& record,
+                                       const BeforeTraderWrite& before);
 
 // Saves the player first (unless player_number is 0), then reads every record into the index;
 // a file of more than 200 traders fills the 200 entries and no more.

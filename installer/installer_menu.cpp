@@ -36,9 +36,10 @@ constexpr const char* kListLeftAlone = "The IGM list was left as it was.";
 void ChangeToInstallerDirectory() {
   const std::string& dir = Installer().installer_directory;
   if (StartsWithDrive(dir) && DriveNumber(dir) >= 0) {
-    pc::dos().SetCurrentDrive(static_cast<uint8_t>(DriveNumber(dir)));
+    // the drive and directory the installer started in: still there
+    (void)pc::dos().SetCurrentDrive(static_cast<uint8_t>(DriveNumber(dir)));
   }
-  pc::dos().ChangeDir(WithoutTrailingBackslash(dir));
+  (void)pc::dos().ChangeDir(WithoutTrailingBackslash(dir));
 }
 
 // The shared text device keeps 64 characters of a name: a longer one would land elsewhere.
@@ -73,18 +74,21 @@ void RestoreListFromBackup(const std::string& list, const std::string& backup) {
 void ReplaceList(const std::string& list, const std::string& backup,
                  const std::vector<std::string>& lines) {
   if (lines.empty()) {
-    pc::dos().Delete(backup);
+    // a backup left from an earlier run: the list goes next, and its failure is reported
+    (void)pc::dos().Delete(backup);
     if (const uint16_t r = pc::dos().Delete(list); r != pc::dos_error::kOk) {
       InstallerFailure("delete", list, r, kListLeftAlone);
     }
     return;
   }
   if (const uint16_t r = WriteWholeFile(backup, JoinIgmLines(lines)); r != pc::dos_error::kOk) {
-    pc::dos().Delete(backup);
+    // clearing up before the failure that is reported next
+    (void)pc::dos().Delete(backup);
     InstallerFailure("write", backup, r, kListLeftAlone);
   }
   if (const uint16_t r = pc::dos().Delete(list); r != pc::dos_error::kOk) {
-    pc::dos().Delete(backup);
+    // clearing up before the failure that is reported next
+    (void)pc::dos().Delete(backup);
     InstallerFailure("delete", list, r, kListLeftAlone);
   }
   if (const uint16_t r = pc::dos().Rename(backup, list); r != pc::dos_error::kOk) {
@@ -110,7 +114,8 @@ void AppendEntry(const std::string& list, const std::string& backup, const IgmLi
   // A last line without its line end gets one, or the entry would join it.
   const bool needs_line_end = existing != nullptr && !existing->ends_with_line_end;
   SetLastDosError(pc::dos_error::kOk);
-  AppendLine(needs_line_end ? "\r\n" + entry : entry, list);
+  // the list is read back next: that tells whether the entry is there
+  (void)AppendLine(needs_line_end ? "\r\n" + entry : entry, list);
   std::string bytes;
   uint16_t result = ReadWholeFile(list, bytes);
   if (result == pc::dos_error::kOk && SplitIgmList(bytes).lines.back() == entry) return;

@@ -60,7 +60,8 @@ void CopyQuote(SharedTextFile& compose, uint16_t& failure) {
     Note(failure, WriteLn(compose, line));
   }
   Note(failure, WriteLn(compose, ""));
-  Close(quote);
+  // the quote file was only read
+  (void)Close(quote);
   PrintLn("");
 }
 
@@ -147,7 +148,8 @@ bool DeliverMail(int16_t n, std::string_view file_name) {
     Note(failure, ReadLn(message, line));
     text += line + "\r\n";
   } while (failure == pc::dos_error::kOk && !Eof(message));
-  Close(message);
+  // the message file was only read
+  (void)Close(message);
   if (failure != pc::dos_error::kOk) return false;
   // Appending creates a missing mail file and never empties one that another node has just
   // made. A node that is looking at the file or taking it over holds it only for a moment; one

@@ -51,7 +51,9 @@ void ShowTextLine(const MailReading& reading, const std::string& line) {
   if (!reading.in_message || code_second) return;
   const std::string_view body =
       line.size() > kBodyPrefixLength ? std::string_view(line).substr(kBodyPrefixLength) : "";
-  AppendLine(CutText(std::string(kQuotePrefix) + std::string(body)), QuoteFileName(reading.player));
+  // the quote file is a convenience: the message was shown either way
+  (void)AppendLine(CutText(std::string(kQuotePrefix) + std::string(body)),
+                   QuoteFileName(reading.player));
 }
 
 void Announce(MailReading& reading, const std::string& line) {
@@ -139,7 +141,8 @@ bool ForEachLine(const std::string& taken_name, EachLine each) {
   // Closed however the reading ends (a reply's hang-up included).
   const struct Closer {
     SharedTextFile& file;
-    ~Closer() { Close(file); }
+    // the taken file was only read
+    ~Closer() { (void)Close(file); }
   } closer{file};
   std::string line;
   do {
@@ -286,7 +289,8 @@ bool TakeOver(int16_t player) {
   const std::string commit_name = CommitFileName(player);
   // A record without its taken file is left from a reading that ended between the two
   // deletes. It must go first: it would speak for a new file of the same bytes.
-  if (!Exists(taken_name) && Exists(commit_name)) pc::dos().Delete(commit_name);
+  // a record left behind is found and cleared again next time
+  if (!Exists(taken_name) && Exists(commit_name)) (void)pc::dos().Delete(commit_name);
   // Appenders on other nodes open the mail file by name: after the rename they start a new
   // one and never touch the file being read. While one of them is appending, the file cannot
   // be renamed; that lasts only a moment. A taken file still there (one that could not be

@@ -85,7 +85,8 @@ std::optional<TakenIdentity> IdentifyTaken(std::string_view taken_name) {
     identity.size += done;
     identity.sum = Fnv(identity.sum, std::string_view(piece.data(), done));
   }
-  pc::dos().Close(handle);
+  // closing a file only read: nothing to lose
+  (void)pc::dos().Close(handle);
   if (result != pc::dos_error::kOk) return std::nullopt;
   return identity;
 }
@@ -96,13 +97,15 @@ std::optional<MailCommit> ReadMailCommit(std::string_view name, const TakenIdent
   AssignShared(file, name);
   if (SharingRetry([&] { return Reset(file); }) != pc::dos_error::kOk) return std::nullopt;
   std::string line;
-  ReadLn(file, line);
+  // a line not read stays empty: no record
+  (void)ReadLn(file, line);
   std::optional<MailCommit> commit = ParseCommitLine(line);
   while (commit && !Eof(file) && ReadLn(file, line) == pc::dos_error::kOk) {
     if (line == kCommitDone) commit->done = true;
     if (line == kCommitTold) commit->told = true;
   }
-  Close(file);
+  // the record file was only read
+  (void)Close(file);
   if (!commit || commit->taken != taken) return std::nullopt;
   return commit;
 }

@@ -64,25 +64,30 @@ class Dos {
  public:
   virtual ~Dos() = default;
 
-  virtual uint16_t Create(std::string_view path, uint8_t attributes, DosHandle& handle) = 0;  // 3Ch
-  virtual uint16_t Open(std::string_view path, uint8_t mode, DosHandle& handle) = 0;          // 3Dh
-  virtual uint16_t Close(DosHandle handle) = 0;                                               // 3Eh
-  virtual uint16_t Read(DosHandle handle, void* buffer, uint16_t count, uint16_t& done) = 0;  // 3Fh
-  virtual uint16_t Write(DosHandle handle, const void* buffer, uint16_t count,
-                         uint16_t& done) = 0;  // 40h; a count of 0 truncates at the pointer
-  virtual uint16_t Seek(DosHandle handle, int32_t offset, SeekOrigin origin,
-                        uint32_t& position) = 0;                                   // 42h
-  virtual uint16_t Delete(std::string_view path) = 0;                              // 41h
-  virtual uint16_t Rename(std::string_view from, std::string_view to) = 0;         // 56h
-  virtual uint16_t GetAttributes(std::string_view path, uint8_t& attributes) = 0;  // 43h
-  virtual uint16_t MakeDir(std::string_view path) = 0;                             // 39h
-  virtual uint16_t ChangeDir(std::string_view path) = 0;                           // 3Bh
+  [[nodiscard]] virtual uint16_t Create(std::string_view path, uint8_t attributes,
+                                        DosHandle& handle) = 0;  // 3Ch
+  [[nodiscard]] virtual uint16_t Open(std::string_view path, uint8_t mode,
+                                      DosHandle& handle) = 0;  // 3Dh
+  [[nodiscard]] virtual uint16_t Close(DosHandle handle) = 0;  // 3Eh
+  [[nodiscard]] virtual uint16_t Read(DosHandle handle, void* buffer, uint16_t count,
+                                      uint16_t& done) = 0;  // 3Fh
+  [[nodiscard]] virtual uint16_t Write(
+      DosHandle handle, const void* buffer, uint16_t count,
+      uint16_t& done) = 0;  // 40h; a count of 0 truncates at the pointer
+  [[nodiscard]] virtual uint16_t Seek(DosHandle handle, int32_t offset, SeekOrigin origin,
+                                      uint32_t& position) = 0;                            // 42h
+  [[nodiscard]] virtual uint16_t Delete(std::string_view path) = 0;                       // 41h
+  [[nodiscard]] virtual uint16_t Rename(std::string_view from, std::string_view to) = 0;  // 56h
+  [[nodiscard]] virtual uint16_t GetAttributes(std::string_view path,
+                                               uint8_t& attributes) = 0;  // 43h
+  [[nodiscard]] virtual uint16_t MakeDir(std::string_view path) = 0;      // 39h
+  [[nodiscard]] virtual uint16_t ChangeDir(std::string_view path) = 0;    // 3Bh
   // 47h: the current directory of a drive (0 the current one, 1 A:, ...), without the drive
   // and without a leading backslash ("SRV\GAME"), upper case.
-  virtual uint16_t GetCurrentDir(uint8_t drive, std::string& path) = 0;
-  virtual uint8_t CurrentDrive() = 0;                   // 19h: 0 A:, 2 C:, ...
-  virtual uint16_t SetCurrentDrive(uint8_t drive) = 0;  // 0Eh
-  virtual DosVersion Version() = 0;                     // 30h
+  [[nodiscard]] virtual uint16_t GetCurrentDir(uint8_t drive, std::string& path) = 0;
+  virtual uint8_t CurrentDrive() = 0;                                 // 19h: 0 A:, 2 C:, ...
+  [[nodiscard]] virtual uint16_t SetCurrentDrive(uint8_t drive) = 0;  // 0Eh
+  virtual DosVersion Version() = 0;                                   // 30h
   // The running program's full path in DOS form with its DOS name ("C:\SRV\GAME\DOCKLOG.EXE").
   virtual std::string ProgramPath() = 0;
 
@@ -90,8 +95,8 @@ class Dos {
   // as copying it there did on a PC: on Linux a link to the executable that the name stands for
   // (docklog for DOCKLOG.EXE), found beside the running program. A path that names a file already
   // is left as it is. linux_path is where the path lands, target what it runs.
-  virtual uint16_t ProvideProgram(std::string_view path, std::string& linux_path,
-                                  std::string& target) {
+  [[nodiscard]] virtual uint16_t ProvideProgram(std::string_view path, std::string& linux_path,
+                                                std::string& target) {
     (void)path;
     linux_path.clear();
     target.clear();
@@ -106,7 +111,8 @@ class Dos {
   virtual uint32_t LongestReleaseLookMs() { return 100; }
 
   // 5Bh: creates a file only when it is not there yet; 80 when it is.
-  virtual uint16_t CreateNew(std::string_view path, uint8_t attributes, DosHandle& handle) {
+  [[nodiscard]] virtual uint16_t CreateNew(std::string_view path, uint8_t attributes,
+                                           DosHandle& handle) {
     uint8_t existing = 0;
     if (GetAttributes(path, existing) == dos_error::kOk) return dos_error::kFileExists;
     return Create(path, attributes, handle);

@@ -43,31 +43,36 @@ class RealDos final : public Dos {
   RealDos(const RealDos&) = delete;
   RealDos& operator=(const RealDos&) = delete;
 
-  uint16_t Create(std::string_view path, uint8_t attributes, DosHandle& handle) override;
-  uint16_t CreateNew(std::string_view path, uint8_t attributes, DosHandle& handle) override;
-  uint16_t Open(std::string_view path, uint8_t mode, DosHandle& handle) override;
-  uint16_t Close(DosHandle handle) override;
-  uint16_t Read(DosHandle handle, void* buffer, uint16_t count, uint16_t& done) override;
-  uint16_t Write(DosHandle handle, const void* buffer, uint16_t count, uint16_t& done) override;
+  [[nodiscard]] uint16_t Create(std::string_view path, uint8_t attributes,
+                                DosHandle& handle) override;
+  [[nodiscard]] uint16_t CreateNew(std::string_view path, uint8_t attributes,
+                                   DosHandle& handle) override;
+  [[nodiscard]] uint16_t Open(std::string_view path, uint8_t mode, DosHandle& handle) override;
+  [[nodiscard]] uint16_t Close(DosHandle handle) override;
+  [[nodiscard]] uint16_t Read(DosHandle handle, void* buffer, uint16_t count,
+                              uint16_t& done) override;
+  [[nodiscard]] uint16_t Write(DosHandle handle, const void* buffer, uint16_t count,
+                               uint16_t& done) override;
   // A position before the start of the file answers 1 and leaves the pointer where it was.
-  uint16_t Seek(DosHandle handle, int32_t offset, SeekOrigin origin, uint32_t& position) override;
-  uint16_t Delete(std::string_view path) override;
-  uint16_t Rename(std::string_view from, std::string_view to) override;
-  uint16_t GetAttributes(std::string_view path, uint8_t& attributes) override;
-  uint16_t MakeDir(std::string_view path) override;
-  uint16_t ChangeDir(std::string_view path) override;
-  uint16_t GetCurrentDir(uint8_t drive, std::string& path) override;
+  [[nodiscard]] uint16_t Seek(DosHandle handle, int32_t offset, SeekOrigin origin,
+                              uint32_t& position) override;
+  [[nodiscard]] uint16_t Delete(std::string_view path) override;
+  [[nodiscard]] uint16_t Rename(std::string_view from, std::string_view to) override;
+  [[nodiscard]] uint16_t GetAttributes(std::string_view path, uint8_t& attributes) override;
+  [[nodiscard]] uint16_t MakeDir(std::string_view path) override;
+  [[nodiscard]] uint16_t ChangeDir(std::string_view path) override;
+  [[nodiscard]] uint16_t GetCurrentDir(uint8_t drive, std::string& path) override;
   uint8_t CurrentDrive() override { return current_drive_; }
-  uint16_t SetCurrentDrive(uint8_t drive) override;
+  [[nodiscard]] uint16_t SetCurrentDrive(uint8_t drive) override;
   DosVersion Version() override { return version_; }
   std::string ProgramPath() override;
-  uint16_t ProvideProgram(std::string_view path, std::string& linux_path,
-                          std::string& target) override;
+  [[nodiscard]] uint16_t ProvideProgram(std::string_view path, std::string& linux_path,
+                                        std::string& target) override;
   bool RefusalStands() override { return pc::RefusalStands(); }
   uint32_t LongestReleaseLookMs() override { return pc::LongestReleaseLookMs(); }
 
   // Where a DOS path lands on the Linux disk (for tests and messages); 0, 2 or 3.
-  uint16_t LinuxPath(std::string_view dos_path, std::string& linux_path);
+  [[nodiscard]] uint16_t LinuxPath(std::string_view dos_path, std::string& linux_path);
   const DosDriveMap& drives() const { return drives_; }
   // How long a compatibility-mode writer waits for another one to close the file.
   void set_write_guard_wait_ms(uint32_t ms) { write_guard_wait_ms_ = ms; }
@@ -98,6 +103,9 @@ class RealDos final : public Dos {
   const std::string& CurrentLinuxDir();
   std::vector<std::string> DirOfDrive(int drive, std::string& root);
   OpenFile* FileOf(DosHandle handle);
+  // Lets go of a handle this object opened a moment ago and gives up on: it is valid, so the
+  // close cannot fail.
+  void LetGo(DosHandle handle);
   uint16_t FreeHandle(DosHandle& handle) const;
   uint16_t Adopt(int fd, ShareClass share, bool read_only, DosHandle handle);
   uint16_t MakeFile(std::string_view path, uint8_t attributes, bool only_new, DosHandle& handle);

@@ -98,7 +98,7 @@ uint16_t RealDos::Open(std::string_view path, uint8_t mode, DosHandle& handle) {
   for (int attempt = 0;; ++attempt) {
     const uint16_t result = OpenOnce(path, mode, handle);
     if (result != kOk || attempt >= kNameChecks || StillNamed(handle, path)) return result;
-    Close(handle);
+    LetGo(handle);
     handle = kNoHandle;
   }
 }
@@ -181,7 +181,7 @@ uint16_t RealDos::MakeFile(std::string_view path, uint8_t attributes, bool only_
       continue;
     }
     if (result != kOk || attempt >= kNameChecks || StillNamed(handle, path)) return result;
-    Close(handle);
+    LetGo(handle);
     handle = kNoHandle;
   }
 }
@@ -217,7 +217,7 @@ uint16_t RealDos::MakeFileOnce(std::string_view path, uint8_t attributes, bool o
       files_[slot].linux_path = resolved.linux_path;
       if (GiveName(unnamed, resolved.linux_path)) return FinishMade(slot, attributes, handle);
       const int error = errno;
-      Close(slot);
+      LetGo(slot);
       if (error == EEXIST) return only_new ? kFileExists : kMakeAgain;
     }
   }
@@ -238,7 +238,7 @@ uint16_t RealDos::MakeFileOnce(std::string_view path, uint8_t attributes, bool o
   if (const uint16_t r = Adopt(fd, share, false, slot); r != kOk) return r;
   files_[slot].linux_path = resolved.linux_path;
   if (!HasTurn(files_[slot])) {
-    Close(slot);
+    LetGo(slot);
     return kAccessDenied;
   }
   // A new file is left as it is: another node may have opened it and written to it already.
@@ -246,7 +246,7 @@ uint16_t RealDos::MakeFileOnce(std::string_view path, uint8_t attributes, bool o
   // starts again.
   if (!only_new && StillNamed(slot, path) && ::ftruncate(fd, 0) != 0) {
     NoteFileRefusal("empty", resolved.linux_path, "", errno);
-    Close(slot);
+    LetGo(slot);
     return kAccessDenied;
   }
   return FinishMade(slot, attributes, handle);
@@ -268,6 +268,10 @@ uint16_t RealDos::Close(DosHandle handle) {
   ::close(file->fd);  // drops the sharing record and the write guard with it
   *file = OpenFile{};
   return kOk;
+}
+
+void RealDos::LetGo(DosHandle handle) {
+  (void)Close(handle);
 }
 
 uint16_t RealDos::Read(DosHandle handle, void* buffer, uint16_t count, uint16_t& done) {

@@ -21,7 +21,8 @@ namespace {
 // The current directory of the current drive in full: "C:\" or "C:\SRV\GAME".
 std::string CurrentDirectory() {
   std::string dir;
-  pc::dos().GetCurrentDir(0, dir);
+  // the current drive always has a current directory
+  (void)pc::dos().GetCurrentDir(0, dir);
   const char drive = static_cast<char>('A' + pc::dos().CurrentDrive());
   return std::string(1, drive) + ":\\" + dir;
 }
@@ -53,7 +54,8 @@ void MakePath(std::string_view path) {
   if (StartsWithDrive(p)) {
     if (DriveNumber(p) < 0) pc::Halt(0);
     const auto drive = static_cast<uint8_t>(DriveNumber(p));
-    pc::dos().SetCurrentDrive(drive);
+    // checked by CurrentDrive just below
+    (void)pc::dos().SetCurrentDrive(drive);
     if (pc::dos().CurrentDrive() != drive) pc::Halt(0);
   } else if (p.front() == '\\') {
     // A path from the root stays on the root of the current drive, where DOS finds it too.
@@ -70,11 +72,15 @@ void MakePath(std::string_view path) {
   for (size_t k = 1; k < backslashes.size(); ++k) {
     const std::string part = p.substr(0, backslashes[k]);
     if (pc::dos().ChangeDir(part) != pc::dos_error::kOk) {
-      pc::dos().MakeDir(part);
-      pc::dos().ChangeDir(part);
+      // the ChangeDir after it tells whether the directory is there
+      (void)pc::dos().MakeDir(part);
+      // as DOS's own path making: a directory that cannot be made is left for the first write to
+      // report
+      (void)pc::dos().ChangeDir(part);
     }
   }
-  pc::dos().ChangeDir(WithoutTrailingBackslash(p));
+  // as DOS's own path making: a directory that cannot be made is left for the first write to report
+  (void)pc::dos().ChangeDir(WithoutTrailingBackslash(p));
 }
 
 }  // namespace dl

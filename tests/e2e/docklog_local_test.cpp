@@ -215,7 +215,8 @@ TEST_F(DocklogLocal, ALoadWaitsForAnotherNodeHoldingTheTraderFile) {
     const char answer = result == 0 ? 'y' : 'n';
     if (write(ready[1], &answer, 1) != 1) _exit(2);
     std::this_thread::sleep_for(std::chrono::seconds(3));
-    dos.Close(handle);
+    // the holding child ends next
+    (void)dos.Close(handle);
     _exit(0);
   }
   char answer = 0;

@@ -55,7 +55,8 @@ std::string MailMessage(int k) {
           done != message.size()) {
         _exit(4);
       }
-      dos.Close(handle);
+      // the message is written; the reader checks it
+      (void)dos.Close(handle);
     }
     ++rounds;
     poll(nullptr, 0, 20);

@@ -33,12 +33,13 @@ TEST_F(FileHelpersTest, FileExistsOnlyForFilesThatOpenForReading) {
 }
 
 TEST_F(FileHelpersTest, AppendLineCreatesThenAddsAfterTheText) {
-  dl::AppendLine("first", "NOTES.TXT");
+  // each append is judged by the file's text after it
+  (void)dl::AppendLine("first", "NOTES.TXT");
   EXPECT_EQ(dir_.ReadFile("NOTES.TXT"), "first\r\n");
-  dl::AppendLine("second", "NOTES.TXT");
+  (void)dl::AppendLine("second", "NOTES.TXT");
   EXPECT_EQ(dir_.ReadFile("NOTES.TXT"), "first\r\nsecond\r\n");
   dir_.WriteFile("ENDED.TXT", std::string("old\r\n\x1A", 6));
-  dl::AppendLine("new", "ENDED.TXT");  // writes over the end-of-text mark
+  (void)dl::AppendLine("new", "ENDED.TXT");  // writes over the end-of-text mark
   EXPECT_EQ(dir_.ReadFile("ENDED.TXT"), "old\r\nnew\r\n");
 }
 
@@ -48,7 +49,8 @@ TEST_F(FileHelpersTest, AppendLineKeepsTheTextOfAFileAnotherNodeHolds) {
   dir_.WriteFile("ERROR.LOG", "earlier\r\n");
   ASSERT_EQ(idle_.Hold("ERROR.LOG", pc::open_mode::kReadWrite, 200), 0);
   ASSERT_FALSE(dl::FileExists("ERROR.LOG"));
-  dl::AppendLine("later", "ERROR.LOG");
+  // judged by the file's text after it
+  (void)dl::AppendLine("later", "ERROR.LOG");
   EXPECT_EQ(dir_.ReadFile("ERROR.LOG"), "earlier\r\nlater\r\n");
 }
 

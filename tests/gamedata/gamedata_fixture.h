@@ -31,7 +31,8 @@ class NodeIdle final : public pc::Idle {
   void Pause() override {
     clock_.AdvanceMs(10);
     if (held_ != pc::kNoHandle && clock_.MonotonicMs() >= release_ms_) {
-      pc::dos().Close(held_);
+      // the other node only held the file
+      (void)pc::dos().Close(held_);
       held_ = pc::kNoHandle;
     }
   }

@@ -64,7 +64,8 @@ TEST(SetShareMode, RecordFilesOpenWithTheCurrentMode) {
   ASSERT_EQ(dl::OpenWithShareMode("TRADER.DAT", reader), 0);
   uint16_t done = 0;
   EXPECT_EQ(game.dos().Write(reader, "x", 1, done), pc::dos_error::kAccessDenied);
-  game.dos().Close(reader);
+  // the reader only tried a write
+  (void)game.dos().Close(reader);
   dl::SetShareMode(dl::ReadWriteCompat);
 }
 

@@ -28,7 +28,8 @@ class SharedTextTest : public ::testing::Test {
     dl::SharedTextFile file;
     dl::AssignShared(file, name);
     ASSERT_EQ(dl::Append(file), kOk);
-    dl::WriteLn(file, line);
+    // a failed write shows in Close's answer
+    (void)dl::WriteLn(file, line);
     ASSERT_EQ(dl::Close(file), kOk);
   }
 
@@ -60,9 +61,11 @@ TEST_F(SharedTextTest, AppendingGoesOnAtTheEndOfTheText) {
     ASSERT_EQ(game_.dos().Open("ERROR.LOG", 0x00, handle), kOk);
     ASSERT_EQ(dl::FindTextEnd(handle), kOk) << c.what;
     uint32_t position = 0;
-    game_.dos().Seek(handle, 0, pc::SeekOrigin::kCurrent, position);
+    // the position is checked next
+    (void)game_.dos().Seek(handle, 0, pc::SeekOrigin::kCurrent, position);
     EXPECT_EQ(position, c.text_end) << c.what;
-    game_.dos().Close(handle);
+    // closing a file only read
+    (void)game_.dos().Close(handle);
     AppendOneLine("error.log", "X");
     EXPECT_EQ(game_.ReadFile("ERROR.LOG"), c.after) << c.what;
   }
@@ -74,10 +77,11 @@ TEST_F(SharedTextTest, WrittenTextReachesTheFile128CharactersAtATimeAndAtClose) 
   dl::SharedTextFile file;
   dl::AssignShared(file, "IGM7.DAT");
   ASSERT_EQ(dl::Rewrite(file), kOk);
-  dl::WriteLn(file, "hello");
+  // what reaches the file is checked after each step
+  (void)dl::WriteLn(file, "hello");
   EXPECT_EQ(game_.ReadFile("IGM7.DAT"), "");
   const std::string long_text(200, 'L');
-  dl::Write(file, long_text);
+  (void)dl::Write(file, long_text);
   const std::string all = "hello\r\n" + long_text;
   EXPECT_EQ(game_.ReadFile("IGM7.DAT"), all.substr(0, 128));
   ASSERT_EQ(dl::Close(file), kOk);
@@ -110,10 +114,12 @@ TEST_F(SharedTextTest, LinesReadUpToTheirEndAndStopAtTheMarker) {
   dl::AssignShared(file, "SHORT.TXT");
   ASSERT_EQ(dl::Reset(file), kOk);
   EXPECT_FALSE(dl::Eof(file));
-  dl::ReadLn(file, line);
+  // the line is checked next
+  (void)dl::ReadLn(file, line);
   EXPECT_EQ(line, "no line end");
   EXPECT_TRUE(dl::Eof(file));
-  dl::Close(file);
+  // closing a file only read
+  (void)dl::Close(file);
 }
 
 TEST_F(SharedTextTest, EveryOpenAndCloseLeavesTheDefaultModeAndFailuresTheirError) {
@@ -163,8 +169,9 @@ TEST_F(SharedTextTest, ReadsAndWritesOnlyInTheirOwnMode) {
   // Opening again closes first: the file is written, not held twice.
   ASSERT_EQ(dl::Append(file), kOk);
   EXPECT_EQ(dl::ReadLn(file, line), dl::kFileNotOpenForInput);
-  dl::WriteLn(file, "more");
-  dl::Close(file);
+  // judged by the file's text after it
+  (void)dl::WriteLn(file, "more");
+  (void)dl::Close(file);
   EXPECT_EQ(game_.ReadFile("A.TXT"), "line\r\nmore\r\n");
 
   const std::string long_name(70, 'N');
@@ -180,7 +187,8 @@ TEST_F(SharedTextTest, AppendingToAFileHeldAgainstUsLeavesItWhole) {
   dl::AssignShared(file, "MAIL\\MAIL2.DAT");
   EXPECT_EQ(dl::Append(file), kAccessDenied);
   EXPECT_EQ(dl::LastDosError(), kAccessDenied);
-  game_.dos().Close(holder);
+  // the holder only held
+  (void)game_.dos().Close(holder);
   EXPECT_EQ(game_.ReadFile("MAIL/MAIL2.DAT"), "@MESSAGE\r\n");
 }
 
@@ -213,7 +221,8 @@ void AppendAsNode(int node, int go_fd) {
     dl::AssignShared(file, "ERROR.LOG");
     if (dl::Append(file) != kOk) ::_exit(3);
     for (int i = 0; i <= block % 4 && line < kLinesPerNode; ++i, ++line) {
-      dl::WriteLn(file, NodeLine(node, block, line));
+      // the log's lines are checked once every node is done
+      (void)dl::WriteLn(file, NodeLine(node, block, line));
       ::usleep(100);  // a node at work between its lines, so that the opens overlap
     }
     if (dl::Close(file) != kOk) ::_exit(4);
@@ -258,7 +267,8 @@ TEST_F(SharedTextTest, AWriteThatDoesNotFitIsAWriteErrorAndCloseWholeLeavesNoPar
   dl::SharedTextFile file;
   dl::AssignShared(file, "BOX.TXT");
   ASSERT_EQ(dl::Append(file), kOk);
-  dl::Write(file, "half a message");
+  // CloseWhole's answer and the text are what is judged
+  (void)dl::Write(file, "half a message");
   EXPECT_EQ(dl::CloseWhole(file, kAccessDenied), kAccessDenied);
   EXPECT_EQ(game_.ReadFile("BOX.TXT"), before);
 }
@@ -305,6 +315,71 @@ TEST_F(SharedTextTest, TwoNodesAppendingAtOnceLoseAndMixNothing) {
     EXPECT_EQ(numbers.back() - numbers.front() + 1, static_cast<int>(numbers.size()))
         << "block " << key.second << " of node " << key.first << " was split";
   }
+}
+
+// The game directory's DOS with reads that fail, as on a disk going bad.
+class UnreadableDos final : public pc::Dos {
+ public:
+  explicit UnreadableDos(pc::Dos& real) : real_(real) {}
+  uint16_t Create(std::string_view path, uint8_t attributes, pc::DosHandle& handle) override {
+    return real_.Create(path, attributes, handle);
+  }
+  uint16_t Open(std::string_view path, uint8_t mode, pc::DosHandle& handle) override {
+    return real_.Open(path, mode, handle);
+  }
+  uint16_t Close(pc::DosHandle handle) override { return real_.Close(handle); }
+  uint16_t Read(pc::DosHandle, void*, uint16_t, uint16_t& done) override {
+    done = 0;
+    return kAccessDenied;
+  }
+  uint16_t Write(pc::DosHandle handle, const void* buffer, uint16_t count,
+                 uint16_t& done) override {
+    return real_.Write(handle, buffer, count, done);
+  }
+  uint16_t Seek(pc::DosHandle handle, int32_t offset, pc::SeekOrigin origin,
+                uint32_t& position) override {
+    return real_.Seek(handle, offset, origin, position);
+  }
+  uint16_t Delete(std::string_view path) override { return real_.Delete(path); }
+  uint16_t Rename(std::string_view from, std::string_view to) override {
+    return real_.Rename(from, to);
+  }
+  uint16_t GetAttributes(std::string_view path, uint8_t& attributes) override {
+    return real_.GetAttributes(path, attributes);
+  }
+  uint16_t MakeDir(std::string_view path) override { return real_.MakeDir(path); }
+  uint16_t ChangeDir(std::string_view path) override { return real_.ChangeDir(path); }
+  uint16_t GetCurrentDir(uint8_t drive, std::string& path) override {
+    return real_.GetCurrentDir(drive, path);
+  }
+  uint8_t CurrentDrive() override { return real_.CurrentDrive(); }
+  uint16_t SetCurrentDrive(uint8_t drive) override { return real_.SetCurrentDrive(drive); }
+  pc::DosVersion Version() override { return real_.Version(); }
+  std::string ProgramPath() override { return real_.ProgramPath(); }
+
+ private:
+  pc::Dos& real_;
+};
+
+// Without its last block read, an appender cannot know where the text ends: it must not write
+// (or cut the file) at a guess.
+TEST_F(SharedTextTest, AnAppendThatCannotReadTheLastBlockFailsAndLeavesTheFileWhole) {
+  const std::string before = "old line\r\n" + std::string(150, 't') + "\r\n";
+  game_.WriteFile("ERROR.LOG", before);
+  {
+    UnreadableDos unreadable(game_.dos());
+    pc::Machine machine = pc::TheMachine();
+    machine.dos = &unreadable;
+    pc::MachineScope scope(machine);
+    dl::SharedTextFile file;
+    dl::AssignShared(file, "ERROR.LOG");
+    EXPECT_EQ(dl::Append(file), kAccessDenied);
+    EXPECT_EQ(dl::LastDosError(), kAccessDenied);
+    EXPECT_EQ(file.mode, dl::SharedTextMode::kClosed);
+  }
+  EXPECT_EQ(game_.ReadFile("ERROR.LOG"), before);
+  AppendOneLine("ERROR.LOG", "X");  // nothing left open or held
+  EXPECT_EQ(game_.ReadFile("ERROR.LOG"), before + "X\r\n");
 }
 
 }  // namespace

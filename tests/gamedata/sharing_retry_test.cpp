@@ -152,7 +152,8 @@ class RealTimeRetryTest : public ::testing::Test {
       return dl::OpenWithShareMode("TRADER.DAT", handle);
     });
     dl::SetShareMode(dl::ReadWriteCompat);
-    if (result == kOk) game_.dos().Close(handle);
+    // only the open is judged
+    if (result == kOk) (void)game_.dos().Close(handle);
     return result;
   }
   pc::RealClock clock_;
@@ -242,7 +243,8 @@ TEST_F(RealTimeRetryTest, ASignalEndsTheWaitThroughTheExitPath) {
     pc::AddExitProc([&] {
       pc::DosHandle handle = pc::kNoHandle;
       saved = game_.dos().Create("SAVED.DAT", 0, handle) == kOk;
-      game_.dos().Close(handle);
+      // only the create is judged
+      (void)game_.dos().Close(handle);
     });
     const pid_t me = ::getpid();
     const pid_t signaller = ::fork();
@@ -265,7 +267,8 @@ TEST_F(RealTimeRetryTest, ASignalEndsTheWaitThroughTheExitPath) {
     EXPECT_TRUE(saved) << signal_after_ms;
     EXPECT_GE(waited, signal_after_ms - 50) << signal_after_ms;
     EXPECT_LT(waited, signal_after_ms + 500) << signal_after_ms;
-    game_.dos().Delete("SAVED.DAT");
+    // clearing up for the next round
+    (void)game_.dos().Delete("SAVED.DAT");
   }
   pc::SetHaltThrowsForTests(false);
   pc::ClearExitProcsForTests();

@@ -82,7 +82,8 @@ TEST_F(SaveOnExitTest, AnEndDuringAnotherTradersReportKeepsThatTradersValuesOffT
 TEST_F(SaveOnExitTest, AFailingSaveEndsTheProgramOnceWithItsCode) {
   WriteStandardTraders(5000);
   InstallSaveOnExit();
-  dir_.dos().Delete("TRADER.DAT");
+  // judged by the code the save ends with
+  (void)dir_.dos().Delete("TRADER.DAT");
   EXPECT_EQ(HaltCode([] { pc::Halt(0); }), 1);
   const std::string plain = Shown();
   const size_t first = plain.find("TRADER.DAT not found!");

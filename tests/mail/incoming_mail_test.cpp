@@ -272,7 +272,8 @@ TEST_F(IncomingMailTest, AMailFileHeldOpenElsewhereIsNotTakenOver) {
       pc::dos().Open("MAIL\\MAIL1.DAT", pc::open_mode::kRead | pc::open_mode::kDenyNone, held),
       pc::dos_error::kOk);
   EXPECT_TRUE(CheckIncomingMail());
-  pc::dos().Close(held);
+  // the holder only read
+  (void)pc::dos().Close(held);
   EXPECT_NE(TakeShown().find("  ERROR RENAMING MAIL FILE!  CONTACT SOMEBODY!\r\n"),
             std::string::npos);
   EXPECT_EQ(CurrentTrader().BankBucks(), 5000);

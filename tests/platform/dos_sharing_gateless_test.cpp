@@ -42,7 +42,8 @@ TEST_F(GatelessSharingTest, ANodeThatMayNotWriteTheFileIsKeptToTheTable) {
   other.CloseAll();
   ASSERT_EQ(game_.dos().Open("TRADER.DAT", 0x10, handle), kOk);
   EXPECT_EQ(other.Open("TRADER.DAT", 0x40), kAccessDenied);
-  game_.dos().Close(handle);
+  // the open after it judges the close
+  (void)game_.dos().Close(handle);
   EXPECT_EQ(other.Open("TRADER.DAT", 0x40), kOk);
 }
 
@@ -81,7 +82,8 @@ TEST_F(GatelessSharingTest, TwoNodesNeverHoldTheFileDenyAllAtOnce) {
         ++joins;
         ::sched_yield();
         holders.fetch_sub(1);
-        dos.Close(handle);
+        // the holder only held
+        (void)dos.Close(handle);
       }
       ::_exit(0);
     }

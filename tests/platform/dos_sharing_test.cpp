@@ -32,7 +32,8 @@ TEST_F(DosSharingTest, EveryCellOfTheTableBetweenTwoProcesses) {
   pc::ExpectEveryCell(other, "trader.dat", [&](uint8_t mode) {
     pc::DosHandle handle = pc::kNoHandle;
     const uint16_t result = game_.dos().Open("TRADER.DAT", mode, handle);
-    if (result == kOk) game_.dos().Close(handle);
+    // only the open is judged
+    if (result == kOk) (void)game_.dos().Close(handle);
     return result;
   });
 }
@@ -50,7 +51,8 @@ TEST_F(DosSharingTest, ReadersOfAReadOnlyFileJoinACompatibilityReader) {
       EXPECT_EQ(result, joins ? kOk : kAccessDenied)
           << "held " << std::hex << int{SharingModeOf(held)} << " wanted "
           << int{SharingModeOf(wanted)};
-      if (result == kOk) game_.dos().Close(handle);
+      // only the open is judged
+      if (result == kOk) (void)game_.dos().Close(handle);
       other.CloseAll();
     }
   }
@@ -66,7 +68,8 @@ TEST_F(DosSharingTest, EveryOpenHeldCountsNotOnlyTheFirst) {
   // Within one process as well.
   pc::DosHandle reader = pc::kNoHandle;
   EXPECT_EQ(game_.dos().Open("TRADER.DAT", 0x20, reader), kAccessDenied);
-  game_.dos().Close(writer);
+  // the holder only held
+  (void)game_.dos().Close(writer);
   EXPECT_EQ(other.Open("TRADER.DAT", 0x20), kOk);
 }
 
@@ -81,11 +84,13 @@ TEST_F(DosSharingTest, ClosingOrEndingLetsTheFileGo) {
     EXPECT_EQ(game_.dos().Create("TRADER.DAT", 0, handle), kAccessDenied);
     other.CloseAll();
     ASSERT_EQ(game_.dos().Open("TRADER.DAT", 0x20, handle), kOk);
-    game_.dos().Close(handle);
+    // the holder only held
+    (void)game_.dos().Close(handle);
     ASSERT_EQ(other.Open("TRADER.DAT", 0x11), kOk);
   }  // the other node ends without closing
   EXPECT_EQ(game_.dos().Open("TRADER.DAT", 0x40, handle), kOk);
-  game_.dos().Close(handle);
+  // the holder only held
+  (void)game_.dos().Close(handle);
   // The refused create above did not empty the file.
   EXPECT_EQ(game_.ReadFile("TRADER.DAT")->size(), 689u * 3);
 }
@@ -126,7 +131,8 @@ TEST_F(DosSharingTest, ARefusalStandsUntilTheHolderLetsGo) {
   EXPECT_FALSE(game_.dos().RefusalStands());
   ASSERT_EQ(game_.dos().Open("TRADER.DAT", 0x20, handle), kOk);
   EXPECT_FALSE(game_.dos().RefusalStands()) << "the last open was not refused";
-  game_.dos().Close(handle);
+  // the holder only held
+  (void)game_.dos().Close(handle);
 }
 
 // A node stopped half way through an open keeps the file's gate: an open waits for it a
@@ -149,7 +155,8 @@ TEST_F(DosSharingTest, AGateHeldByAStoppedNodeRefusesTheOpenAfterASecond) {
   EXPECT_FALSE(game_.dos().RefusalStands());
   pc::DosHandle handle = pc::kNoHandle;
   ASSERT_EQ(game_.dos().Open("TRADER.DAT", 0x11, handle), kOk);
-  game_.dos().Close(handle);
+  // the holder only held
+  (void)game_.dos().Close(handle);
 }
 
 // A writer whose turn does not come opens, as the table says, but neither writes nor cuts the
@@ -174,7 +181,8 @@ TEST_F(DosSharingTest, AWriterWaitsItsTurnOnlySoLongAndIsThenRefused) {
   ASSERT_EQ(game_.dos().Open("TRADER.DAT", 0x01, handle), kOk);
   EXPECT_EQ(game_.dos().Write(handle, "w", 1, done), kOk);
   EXPECT_EQ(done, 1);
-  game_.dos().Close(handle);
+  // the holder only held
+  (void)game_.dos().Close(handle);
   EXPECT_EQ(game_.ReadFile("TRADER.DAT")->front(), 'w');
 }
 
@@ -197,7 +205,8 @@ TEST_F(DosSharingTest, AFileTakenOverByRenameIsNeverCaughtAsItIsMade) {
         }
         uint16_t done = 0;
         if (made != kOk || dos.Write(handle, "x", 1, done) != kOk || done != 1) ::_exit(1);
-        dos.Close(handle);
+        // the byte is written; the parent counts them
+        (void)dos.Close(handle);
       }
       ::_exit(0);
     }
@@ -229,7 +238,8 @@ TEST_F(DosSharingTest, BeforeDosThreeOpensCarryNoSharing) {
   ASSERT_EQ(old_dos.Open("TRADER.DAT", 0x10), kOk);  // taken as compatibility read
   pc::DosHandle handle = pc::kNoHandle;
   ASSERT_EQ(game_.dos().Open("TRADER.DAT", 0x02, handle), kOk);
-  game_.dos().Close(handle);
+  // the holder only held
+  (void)game_.dos().Close(handle);
   old_dos.CloseAll();
 
   OtherNode new_dos("6.22");

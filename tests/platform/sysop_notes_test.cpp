@@ -77,7 +77,8 @@ TEST_F(FileRefusal, EachRefusalNamesFileOperationAndReasonOnceAndOtherFailuresNo
       pc::DosHandle handle = pc::kNoHandle;
       // Twice: a retry of the same open is not said again.
       for (int i = 0; i < 2; ++i) {
-        if (dos.Open(Dos(name), mode, handle) == pc::dos_error::kOk) dos.Close(handle);
+        // only the note of the open is judged
+        if (dos.Open(Dos(name), mode, handle) == pc::dos_error::kOk) (void)dos.Close(handle);
       }
     };
   };
@@ -128,7 +129,8 @@ TEST_F(FileRefusal, AReadOnlyFilesystemIsSaidAsSuch) {
     }
     pc::RealDos dos("T.EXE");
     pc::DosHandle handle = pc::kNoHandle;
-    dos.Create(Dos("ERROR.LOG"), 0, handle);
+    // only the note of the refusal is judged
+    (void)dos.Create(Dos("ERROR.LOG"), 0, handle);
   });
   if (said == "no read-only mount\n") GTEST_SKIP() << said;
   EXPECT_EQ(said,

@@ -123,7 +123,8 @@ void OtherNode::Serve(int in, int out) {
         ::close(fd);
       }
     } else {
-      for (DosHandle handle : held) dos.Close(handle);
+      // letting go of what this node held
+      for (DosHandle handle : held) (void)dos.Close(handle);
       held.clear();
       for (int fd : gates) ::close(fd);
       gates.clear();

@@ -130,7 +130,8 @@ TEST(MakePathOnDisk, CreatesTheLevelsAndEntersTheLast) {
   dl::MakePath("game\\mail");
   EXPECT_TRUE(std::filesystem::is_directory(dir.PathOf("GAME/MAIL")));
   std::string current;
-  pc::dos().GetCurrentDir(0, current);
+  // the directory is checked next
+  (void)pc::dos().GetCurrentDir(0, current);
   EXPECT_TRUE(current.ends_with("GAME\\MAIL")) << current;
   dl::MakePath("\\" + current.substr(0, current.size() - 5) + "\\NEWS\\");  // from the root
   EXPECT_TRUE(std::filesystem::is_directory(dir.PathOf("GAME/NEWS")));
