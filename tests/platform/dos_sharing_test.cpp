@@ -177,7 +177,7 @@ TEST_F(DosSharingTest, AWriterWaitsItsTurnOnlySoLongAndIsThenRefused) {
   EXPECT_EQ(game_.ReadFile("TRADER.DAT"), std::string(689 * 3, 'x'));
   other.CloseAll();
   EXPECT_EQ(game_.dos().Write(handle, "w", 1, done), kAccessDenied);
-  game_.dos().Close(handle);
+  EXPECT_EQ(game_.dos().Close(handle), kOk);
   ASSERT_EQ(game_.dos().Open("TRADER.DAT", 0x01, handle), kOk);
   EXPECT_EQ(game_.dos().Write(handle, "w", 1, done), kOk);
   EXPECT_EQ(done, 1);
