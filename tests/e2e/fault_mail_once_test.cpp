@@ -1,4 +1,4 @@
-// What the unlucky sysop met, against the real DOCKLOG: a read-only mail file with money
+// What an unlucky sysop met, against the real DOCKLOG: a read-only mail file with money
 // in it, read at the missing-GAME.DAT screen session after session, pays once; stray bytes at
 // the end of TRADER.DAT and MERIDUN.DAT lock nobody out; a hang-up while another node holds
 // TRADER.DAT leaves the money waiting, never paid twice.
@@ -73,7 +73,7 @@ TEST_F(FaultMailOnce, AReadOnlyMailFileWithMoneyPaysOnceOverThreeSessions) {
   EXPECT_TRUE(fs::exists(game_.file("MAIL/MAT1.DAT")));
 }
 
-// The hang-up while another node held TRADER.DAT during the save: the money was not
+// A hang-up while another node held TRADER.DAT during the save: the money was not
 // saved, waits in the taken file, and the next session pays it once.
 TEST_F(FaultMailOnce, AHangUpWhileAnotherNodeHoldsTheTraderFilePaysOnceLater) {
   fs::remove(game_.file("GAME.DAT"));

@@ -60,7 +60,7 @@ void MakeReadOnly(const std::string& path) {
                   fs::perm_options::remove);
 }
 
-// The read-only mail file of the issue: paid once over three sessions of two pauses each, the
+// A read-only mail file with money: paid once over three sessions of two pauses each, the
 // sysop told once, and new mail waits until the sysop has made the file deletable.
 TEST_F(MailOnceTest, AMailFileThatCannotBeDeletedIsCarriedOutOnceAndToldOnce) {
   Put("MAIL/MAIL1.DAT", kMoneyMail);
