@@ -46,8 +46,6 @@ TEST_P(CrashPoints, EveryInvariantHoldsAtEveryFault) {
 
 TEST(RepliesAtOnce, BothWholeOnceOrReportedNotDelivered) {
   if (StracePath().empty()) GTEST_SKIP() << "strace is not installed or may not trace here";
-  if (!FullRun())
-    GTEST_SKIP() << "waits on appends that never overwrite; tools/crashpoints.sh tries it";
   const testing_support::TempDir parent("crash-replies");
   const RepliesAtOnce result = ReplyFromTwoNodesAtOnce(parent.path(), parent.path(), 5000);
   Finding finding{.runs = 1, .injected = 1, .held = result.broken.empty() ? 1 : 0, .broken = {}};
@@ -55,7 +53,7 @@ TEST(RepliesAtOnce, BothWholeOnceOrReportedNotDelivered) {
   if (std::getenv("CRASH_SHOW") != nullptr) {
     finding.broken.push_back("MAIL3.DAT:\n" + result.mail + "\nthe screens:\n" + result.screens);
   }
-  Report("two replies at once, one appender stalled", 1, finding, true);
+  Report("two replies at once, one appender stalled", 1, finding, false);
 }
 
 std::string PathName(const ::testing::TestParamInfo<size_t>& info) {
