@@ -526,7 +526,7 @@ std::vector<NamedPath> AllPaths() {
       {Bones(Outcome::kTied, "BONES tied"), false, true},
       {MailRead(), true},
       {MailWaiting()},
-      {Reply(), true},
+      {Reply()},
       {InstallerAdd()},
       {InstallerRemove()},
       {ErrorLog()},
