@@ -24,8 +24,13 @@ namespace {
 
 constexpr int32_t kBucks = 1'000'000;
 // Room a door may grow by under a flood: its buffers are bounded far below this; the fault this
-// guards against grew by megabytes a second.
+// guards against grew by megabytes a second. A door built with AddressSanitizer also holds the
+// sanitizer's own caches and shadow of what the flood's reads touched (about 5 MB here).
+#if defined(__SANITIZE_ADDRESS__)
+constexpr long kGrowthBoundKb = 16 * 1024;
+#else
 constexpr long kGrowthBoundKb = 4 * 1024;
+#endif
 // Little room on the line for what the caller has not read, so that a caller who reads nothing
 // soon leaves the door's own buffers to hold it.
 constexpr int kSmallLineBuffer = 4096;
