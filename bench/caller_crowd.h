@@ -373,4 +373,22 @@ inline void PrintFigures(const char* where, const CrowdFigures& f) {
   std::fflush(stdout);
 }
 
+// The command line both crowd benchmarks share: [--gap MS] [SECONDS] ...; first is the index of
+// SECONDS, the rest follow it.
+struct CrowdArguments {
+  int gap_ms = 0;
+  int first = 1;
+  double seconds = 10.0;
+};
+
+inline CrowdArguments ParseCrowdArguments(int argc, char** argv) {
+  CrowdArguments a;
+  if (argc > 2 && std::string(argv[1]) == "--gap") {
+    a.gap_ms = std::atoi(argv[2]);
+    a.first = 3;
+  }
+  if (argc > a.first) a.seconds = std::atof(argv[a.first]);
+  return a;
+}
+
 }  // namespace bench

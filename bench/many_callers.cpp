@@ -15,13 +15,10 @@
 using namespace bench;
 
 int main(int argc, char** argv) {
-  int gap_ms = 0;
-  int first = 1;
-  if (argc > 2 && std::string(argv[1]) == "--gap") {
-    gap_ms = std::atoi(argv[2]);
-    first = 3;
-  }
-  const double seconds = argc > first ? std::atof(argv[first]) : 10.0;
+  const CrowdArguments arguments = ParseCrowdArguments(argc, argv);
+  const int gap_ms = arguments.gap_ms;
+  const int first = arguments.first;
+  const double seconds = arguments.seconds;
   std::vector<int> counts;
   for (int i = first + 1; i < argc; ++i) counts.push_back(std::atoi(argv[i]));
   if (counts.empty()) counts = {1, 8, 32, 64};
