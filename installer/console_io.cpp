@@ -3,6 +3,7 @@
 #include "door/local_ansi.h"
 #include "door/local_screen.h"
 #include "door/text_colour.h"
+#include "platform/halt.h"
 #include "platform/keyboard.h"
 #include "platform/machine.h"
 #include "platform/text_screen.h"
@@ -39,6 +40,8 @@ char ReadConsoleChar() {
     return scan;
   }
   const pc::KeyEvent key = pc::keyboard().ReadKey();
+  // The sysop's terminal has gone: the installer ends as on a hang-up, changing nothing more.
+  if (key.ch == 0 && key.scan == 0 && pc::keyboard().Gone()) pc::Halt(0);
   if (key.ch == 0) {
     pending_scan = key.scan;
     return 0;

@@ -50,6 +50,7 @@ bool ConsoleKeyboard::KeyWaiting() {
 KeyEvent ConsoleKeyboard::ReadKey() {
   Pump();
   while (!parser_.HasKey()) {
+    if (Gone()) return KeyEvent{};
     // Only a key can end this wait: sleep until one comes (or an ESC's time runs out).
     if (!idle().SleepUntil(kNeverDue)) idle().Pause();
     Pump();

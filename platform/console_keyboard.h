@@ -21,6 +21,7 @@ class ConsoleKeyboard final : public Keyboard {
 
   bool KeyWaiting() override;
   KeyEvent ReadKey() override;
+  bool Gone() const override { return in_fd_ < 0 && !parser_.HasKey() && !parser_.Waiting(); }
   // The terminal is given back: no more reading from it.
   void Detach() { in_fd_ = -1; }
 

@@ -39,6 +39,9 @@ class Keyboard {
   virtual bool KeyWaiting() = 0;
   // INT 16h 00h: the next key, waiting (through the idle call) until there is one.
   virtual KeyEvent ReadKey() = 0;
+  // Nobody is left to type (the console has gone): ReadKey then answers at once with no key
+  // (character and scan code 0) rather than waiting for ever.
+  virtual bool Gone() const { return false; }
 };
 
 // For tests: keys pushed by the test, read in order.

@@ -93,6 +93,24 @@ TEST_F(ConsoleGone, AClosedTerminalIsDroppedOnceAndTheDoorServesItsCallerWithout
                 {WithBucks(WithShip(Record(before, 1), "Lantern"), -1000)});
 }
 
+// The help waits for the sysop's key alone; a console that goes meanwhile cannot hold the
+// caller for ever.
+TEST_F(ConsoleGone, AConsoleThatGoesWhileTheHelpWaitsForItsKeyLetsTheCallerOn) {
+  ASSERT_TRUE(door_ != nullptr);
+  const Bytes before = game_.Traders();
+  ASSERT_TRUE(door_->WaitFor("Enter Your Choice:", 30000)) << door_->Plain();
+  testing_support::ReadUntilQuiet(master_, 200);
+  ASSERT_EQ(write(master_, "\x1bh", 2), 2);  // Alt-H
+  EXPECT_NE(testing_support::ReadUntilQuiet(master_, 500).find("Any key"), std::string::npos);
+  close(master_);
+  master_ = -1;
+  ASSERT_TRUE(RenameShip(*door_, "Lantern"));
+  door_->Signal(SIGTERM);
+  EXPECT_EQ(door_->WaitExit(10000), 0);
+  ExpectRecords(before, game_.Traders(),
+                {WithBucks(WithShip(Record(before, 1), "Lantern"), -1000)});
+}
+
 TEST_F(ConsoleGone, AConsolePutToXoffHoldsUpNothingAndStaysSmall) {
   ASSERT_TRUE(door_ != nullptr);
   ASSERT_TRUE(door_->WaitFor("Enter Your Choice:", 30000)) << door_->Plain();

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "tests/installer/installer_console.h"
+#include "tests/support/halt_code.h"
 
 namespace dl {
 namespace {
@@ -48,6 +49,14 @@ TEST_F(Console, ChoiceOverYesOrDifferent) {
 TEST_F(Console, TheScanCodeOfAnExtendedKeyReadsAsACharacter) {
   console_.keys.Extended(pc::scan::kPgUp);  // 49h, the code of I
   EXPECT_EQ(ConsoleChoice("UIQ"), 'I');
+  EXPECT_TRUE(console_.keys.AllTyped());
+}
+
+// A terminal that goes while the installer waits for a key ends it, as a hang-up would, rather
+// than leaving it waiting for ever or reading the silence as keys.
+TEST_F(Console, ATerminalThatHasGoneEndsTheInstaller) {
+  console_.keys.Type("n").HangUp();
+  EXPECT_EQ(testing_support::HaltCode([] { ConsoleChoice("YD"); }), 0);
   EXPECT_TRUE(console_.keys.AllTyped());
 }
 

@@ -127,6 +127,11 @@ TEST_F(PtyTest, KeyboardLetsGoOfATerminalThatHasGoneOnce) {
     close(c.close_fd);
     for (int pass = 0; pass < 100; ++pass) EXPECT_FALSE(keyboard.KeyWaiting()) << c.note;
     EXPECT_EQ(hangups, 1) << c.note;
+    // A wait for a key nobody can press ends with no key.
+    EXPECT_TRUE(keyboard.Gone()) << c.note;
+    const KeyEvent none = keyboard.ReadKey();
+    EXPECT_EQ(none.ch, 0) << c.note;
+    EXPECT_EQ(none.scan, 0) << c.note;
   }
   master_ = -1;
   close(pipe_fds[0]);

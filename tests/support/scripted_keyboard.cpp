@@ -27,6 +27,7 @@ bool ScriptedKeyboard::KeyWaiting() {
     idle_polls_ = 0;
     return true;
   }
+  if (Gone()) return false;
   if (++idle_polls_ > kPatience) {
     idle_polls_ = 0;
     throw OutOfKeys("the program waits for a key the script does not hold");
@@ -36,6 +37,7 @@ bool ScriptedKeyboard::KeyWaiting() {
 
 pc::KeyEvent ScriptedKeyboard::ReadKey() {
   if (on_read_) on_read_();
+  if (Gone()) return pc::KeyEvent{};
   if (keys_.empty()) throw OutOfKeys("the program read more keys than the script holds");
   const pc::KeyEvent key = keys_.front();
   keys_.pop_front();
