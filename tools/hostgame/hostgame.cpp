@@ -17,6 +17,7 @@
 
 #include "installer/igm_list.h"
 #include "platform/dos_real.h"
+#include "tools/mkgame/session_file.h"
 
 namespace {
 
@@ -31,31 +32,10 @@ bool ReadNumber(const char* text, long low, long high, long& value) {
   return end != text && *end == '\0' && value >= low && value <= high;
 }
 
-// The session file of a local session (line 18 COM0): trader on line 17, 60 minutes, ANSI.
+// The session file of a local session of the trader.
 bool WriteSessionFile(long node, long trader) {
   std::ofstream out("INFO." + std::to_string(node), std::ios::binary);
-  const std::vector<std::string> lines = {"The Sample Dock",
-                                          "Sample",
-                                          "Sysop",
-                                          "COM0",
-                                          "0 BAUD,N,8,1",
-                                          "0",
-                                          "MARK",
-                                          "TRADER",
-                                          "Sample City",
-                                          "3",
-                                          "100",
-                                          "60",
-                                          "0",
-                                          "1",
-                                          "0",
-                                          "0",
-                                          std::to_string(trader),
-                                          "0",
-                                          "0",
-                                          "60",
-                                          "3"};
-  for (const std::string& line : lines) out << line << "\r\n";
+  for (const std::string& line : mkgame::SessionFileLines(trader, false)) out << line << "\r\n";
   return static_cast<bool>(out);
 }
 

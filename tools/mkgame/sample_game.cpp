@@ -6,6 +6,7 @@
 
 #include "gamedata/game_files.h"
 #include "gamedata/record_bytes.h"
+#include "tools/mkgame/session_file.h"
 
 namespace mkgame {
 
@@ -204,32 +205,9 @@ bool WriteSampleGame(const std::string& directory, const SampleOptions& options,
                        "COMPORT 1",
                    });
 
-  // Lines 1 to 16 are the host game's own; 17 to 21 are player, port, speed, minutes, terminal.
   std::ofstream info;
   if (!open("INFO.1", info)) return false;
-  const char* port = options.remote ? "1" : "0";
-  const char* speed = options.remote ? "38400" : "0";
-  WriteLines(info, {"The Sample Dock",
-                    "Sample",
-                    "Sysop",
-                    options.remote ? "COM1" : "COM0",
-                    options.remote ? "38400 BAUD,N,8,1" : "0 BAUD,N,8,1",
-                    "0",
-                    "MARK",
-                    "TRADER",
-                    "Sample City",
-                    "3",
-                    "100",
-                    "60",
-                    "0",
-                    "1",
-                    "0",
-                    "0",
-                    "1",
-                    port,
-                    speed,
-                    "60",
-                    "3"});
+  WriteLines(info, SessionFileLines(1, options.remote));
 
   const bool ok = traders && game && ships && planets && program && node && info;
   if (!ok) error = "a write failed in " + directory;
