@@ -5,13 +5,13 @@
 
 #include <chrono>
 #include <filesystem>
-#include <fstream>
 #include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "tests/e2e/caller_families.h"
+#include "tests/e2e/long_names.h"
 #include "tests/e2e/soak_caller.h"
 #include "tests/support/terminal.h"
 
@@ -24,23 +24,14 @@ using testing_support::Terminal;
 
 constexpr int kSettleMs = 8000;
 
-// Trader 2's names all fill their 25 characters.
-const char* const kLongName = "Maximilian Ashgrove-Vance";
-const char* const kLongShip = "Interstellar Dawnbreakers";
-const char* const kLongScience = "Professor Quillon Marrows";
-const char* const kLongWeapons = "Sergeant Bartholomew Krax";
 constexpr size_t kShipModelField = 464;
 
 class TerminalFamilies : public ::testing::Test {
  protected:
   TerminalFamilies() : game_({.remote_nodes = 2, .space_bucks = 300'000}) {
     Bytes traders = game_.Traders();
-    const size_t second = kTraderSize;
-    PutNameAt(traders, second + kNameField, kLongName);
-    PutNameAt(traders, second + kShipField, kLongShip);
-    PutNameAt(traders, second + kScienceField, kLongScience);
-    PutNameAt(traders, second + kWeaponsField, kLongWeapons);
-    PutNameAt(traders, second + kShipModelField, "Heavy Dreadnought Mk XXVI");
+    PutLongNames(traders);
+    PutNameAt(traders, kTraderSize + kShipModelField, "Heavy Dreadnought Mk XXVI");
     PutNameAt(traders, kScienceField, "Tovak");
     WriteBytes(game_.file("TRADER.DAT"), traders);
   }
@@ -170,13 +161,7 @@ TEST_F(TerminalFamilies, MenuReportsBribeBonesAndChatLookAlikeOnBoth) {
 }
 
 TEST_F(TerminalFamilies, MissingGameScreenWithMailAndAReplyLooksAlikeOnBoth) {
-  fs::remove(game_.file("GAME.DAT"));
-  fs::create_directories(game_.file("MAIL"));
-  std::ofstream mail(game_.file("MAIL") / "MAIL1.DAT", std::ios::binary);
-  mail << "@MESSAGE " << kLongName << "\r\n"
-       << "    `%Meet me at the docks, the attendant owes us both.\r\n"
-       << "@DONE\r\n@REPLY 2\r\n";
-  mail.close();
+  WriteMailWithAReply(game_);
   Start();
   Await("[MORE]");
   ExpectSameScreens("the missing game file");

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "tests/e2e/browser_caller.h"
+#include "tests/e2e/long_names.h"
 #include "tests/e2e/soak_caller.h"
 #include "tests/support/terminal.h"
 
@@ -25,20 +26,11 @@ using testing_support::Terminal;
 constexpr int kSettleMs = 8000;
 constexpr int kAwaitMs = 15000;
 
-// Trader 2's names all fill their 25 characters.
-const char* const kLongName = "Maximilian Ashgrove-Vance";
-const char* const kLongShip = "Interstellar Dawnbreakers";
-const char* const kLongScience = "Professor Quillon Marrows";
-const char* const kLongWeapons = "Sergeant Bartholomew Krax";
-
 class WebCaller : public ::testing::Test {
  protected:
   WebCaller() : game_({.remote_nodes = 2, .space_bucks = 300'000}) {
     Bytes traders = game_.Traders();
-    PutNameAt(traders, kTraderSize + kNameField, kLongName);
-    PutNameAt(traders, kTraderSize + kShipField, kLongShip);
-    PutNameAt(traders, kTraderSize + kScienceField, kLongScience);
-    PutNameAt(traders, kTraderSize + kWeaponsField, kLongWeapons);
+    PutLongNames(traders);
     WriteBytes(game_.file("TRADER.DAT"), traders);
   }
 
@@ -199,13 +191,7 @@ TEST_F(WebCaller, AWholeSessionLooksOnThePageAsOnTheSysopsScreen) {
 }
 
 TEST_F(WebCaller, MissingGameScreenWithMailAndAReplyLooksAlike) {
-  fs::remove(game_.file("GAME.DAT"));
-  fs::create_directories(game_.file("MAIL"));
-  std::ofstream mail(game_.file("MAIL") / "MAIL1.DAT", std::ios::binary);
-  mail << "@MESSAGE " << kLongName << "\r\n"
-       << "    `%Meet me at the docks, the attendant owes us both.\r\n"
-       << "@DONE\r\n@REPLY 2\r\n";
-  mail.close();
+  WriteMailWithAReply(game_);
   Start();
   Await("[MORE]");
   ExpectSameScreens("the missing game file");
