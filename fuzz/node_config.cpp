@@ -1,21 +1,15 @@
 // Fuzz target: any bytes as a node configuration file, read line by line and applied to a
 // session record, as start-up reads NODE<n>.DAT.
-#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <string>
 
 #include "door/node_config.h"
 #include "door/session_start_text.h"
+#include "fuzz/bytes_as_text_file.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  size_t offset = 0;
-  dl::StartupTextFile file([&](char* buffer, uint16_t count, uint16_t& done) -> uint16_t {
-    done = static_cast<uint16_t>(std::min<size_t>(size - offset, count));
-    std::copy_n(data + offset, done, buffer);
-    offset += done;
-    return 0;
-  });
+  dl::StartupTextFile file = TextFileOfBytes(data, size);
   dl::SessionInfo session;
   std::string line;
   std::string error;
