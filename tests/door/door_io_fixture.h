@@ -8,6 +8,7 @@
 #include <string>
 #include <string_view>
 
+#include "comm/comm_state.h"
 #include "comm/fossil.h"
 #include "comm/port_layer.h"
 #include "door/ansi_colour.h"
@@ -41,6 +42,7 @@ class DoorIoTest : public ::testing::Test {
                            .keyboard = &keyboard_,
                            .fossil = &fossil_}) {
     ResetDoorStateForTests();
+    ResetCommStateForTests();
     testing_support::StartTestSession();
     screen_.SetWindow(pc::Window{1, 1, 80, 24});
     screen_.SetTextAttr(0x17);
@@ -48,11 +50,10 @@ class DoorIoTest : public ::testing::Test {
     line_.SetDeadline(clock_, clock_.MonotonicMs() + 60 * 60 * 1000);
     lines_.Attach(1, &line_);
     SelectFossil();
-    FossilPortIndex() = 0;
   }
   ~DoorIoTest() override {
-    SelectInternal();
     ResetDoorStateForTests();
+    ResetCommStateForTests();
   }
 
   // What the local door window shows on a row, trailing blanks dropped.
