@@ -31,7 +31,6 @@ class HandedPortSettings {
   HandedPortSettings(const HandedPortSettings&) = delete;
   HandedPortSettings& operator=(const HandedPortSettings&) = delete;
 
-  PortSettings& operator*() { return settings_; }
   PortSettings* operator->() { return &settings_; }
 
  private:
