@@ -6,7 +6,6 @@
 
 #include "comm/fossil.h"
 #include "comm/port_layer.h"
-#include "door/ansi_colour.h"
 #include "door/local_ansi.h"
 #include "door/output.h"
 #include "door/session_info.h"
@@ -15,6 +14,7 @@
 #include "platform/machine.h"
 #include "platform/serial_lines.h"
 #include "platform/text_screen_memory.h"
+#include "tests/support/test_session.h"
 #include "util/colour_text.h"
 
 namespace {
@@ -48,10 +48,7 @@ int main() {
   pc::MachineScope scope(machine);
   screen.SetWindow(pc::Window{1, 1, 80, 24});
 
-  dl::Session().Graphics = 3;
-  dl::Session().ColourOn = true;
-  dl::Colours().ColourOutputOn = true;
-  dl::DoorOutput().EchoOn = true;
+  testing_support::StartTestSession({.stacking = false});
   dl::SelectFossil();
 
   const std::string text = "`%Trader `!name`9: `$the quick `@brown `0fox `7jumps`r1 over`r0";

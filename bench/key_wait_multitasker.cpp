@@ -9,6 +9,7 @@
 #include "door/key_input.h"
 #include "door/multitasker.h"
 #include "door/session_info.h"
+#include "igm/program_state.h"
 #include "platform/clock.h"
 #include "platform/dos_real.h"
 #include "platform/idle.h"
@@ -47,10 +48,9 @@ int main() {
                                        .screen = &screen,
                                        .keyboard = &keyboard,
                                        .multitasker = &multitasker});
-    dl::Session() = dl::SessionInfo{};
+    dl::ResetProgramStateForTests();
     dl::Session().Local = true;
     dl::Session().StatusLineOn = true;
-    dl::Multitasking() = dl::MultitaskerFlags{};
     dl::DetectMultitasker();
     dl::DetectDesqview();
 

@@ -9,8 +9,9 @@
 #include <thread>
 
 #include "comm/port_layer.h"
-#include "comm/uart_driver.h"
 #include "door/session_info.h"
+#include "door/session_start.h"
+#include "igm/program_state.h"
 #include "platform/clock.h"
 #include "platform/fossil_service.h"
 #include "platform/idle.h"
@@ -54,9 +55,8 @@ struct Rig {
 };
 
 void OpenSession(bool fossil) {
-  dl::UartResetForTests();
-  dl::ResetPortLayerForTests();
-  dl::Session() = dl::SessionInfo{};
+  dl::ResetProgramStateForTests();
+  dl::HandSessionToPortLayer();
   dl::Session().ComPort = 1;
   dl::GetDefaultPorts();
   dl::SetDriverPorts();

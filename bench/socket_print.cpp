@@ -13,11 +13,9 @@
 
 #include "comm/fossil.h"
 #include "comm/port_layer.h"
-#include "comm/uart_driver.h"
-#include "door/ansi_colour.h"
-#include "door/local_ansi.h"
 #include "door/output.h"
 #include "door/session_info.h"
+#include "igm/program_state.h"
 #include "platform/clock.h"
 #include "platform/fossil_service.h"
 #include "platform/idle.h"
@@ -26,6 +24,7 @@
 #include "platform/serial_board.h"
 #include "platform/serial_lines.h"
 #include "platform/text_screen_memory.h"
+#include "tests/support/test_session.h"
 
 namespace {
 
@@ -65,18 +64,10 @@ void Run(const char* what, bool fossil) {
   machine.fossil = &fossil_service;
   pc::MachineScope scope(machine);
 
-  dl::UartResetForTests();
-  dl::ResetPortLayerForTests();
-  dl::Session() = dl::SessionInfo{};
+  dl::ResetProgramStateForTests();
+  testing_support::StartTestSession({.stacking = false});
   dl::Session().ComPort = 1;
-  dl::Session().Graphics = 3;
-  dl::Session().ColourOn = true;
-  dl::Colours() = dl::ColourState{};
-  dl::Colours().ColourOutputOn = true;
-  dl::DoorOutput() = dl::OutputState{};
   screen.SetWindow(pc::Window{1, 1, 80, 24});
-  dl::ResetEcho();
-  dl::DoorOutput().EchoOn = true;
   dl::GetDefaultPorts();
   dl::SetDriverPorts();
   if (fossil) {

@@ -1,20 +1,14 @@
 #include "comm/port_layer.h"
 
-#include "comm/fossil.h"
 #include "comm/uart_driver.h"
 
 namespace dl {
 
 namespace {
 
-PortSettings*& SettingsPointer() {
-  static PortSettings own;
-  static PortSettings* in_use = &own;
-  return in_use;
-}
-
 PortSettings& Settings() {
-  return *SettingsPointer();
+  PortLayerState& layer = PortLayer();
+  return layer.handed_over != nullptr ? *layer.handed_over : layer.own_settings;
 }
 
 SerialDriver& Driver() {
@@ -28,7 +22,7 @@ uint8_t CurrentPort() {
 }  // namespace
 
 void UsePortSettings(PortSettings& settings) {
-  SettingsPointer() = &settings;
+  PortLayer().handed_over = &settings;
 }
 
 const PortSettings& PortLayerSettings() {
@@ -42,7 +36,6 @@ PortLayerState& PortLayer() {
 
 void ResetPortLayerForTests() {
   PortLayer() = PortLayerState{};
-  FossilPortIndex() = 0;
 }
 
 void SelectFossil() {

@@ -12,7 +12,8 @@
 namespace dl {
 
 // The settings the layer works with. The door hands over its session record, whose port
-// fields these are; until then the layer has settings of its own, as at load.
+// fields these are, when the session starts; until then the layer has settings of its own, as
+// at load.
 void UsePortSettings(PortSettings& settings);
 const PortSettings& PortLayerSettings();
 
@@ -22,10 +23,13 @@ struct PortLayerState {
   uint8_t current_port = 1;                    // COM number given to the last OpenPort
   uint16_t receive_size = 2048;                // internal driver's rings
   uint16_t send_size = 2048;
-  bool open_result = false;  // result of the last OpenPort
+  bool open_result = false;             // result of the last OpenPort
+  PortSettings own_settings;            // in use until settings are handed over
+  PortSettings* handed_over = nullptr;  // the settings handed over, if any
 };
 PortLayerState& PortLayer();
-// Back to the state at load (the FOSSIL port index included).
+// Back to the state at load, the settings handed over taken back (a part of
+// ResetCommStateForTests).
 void ResetPortLayerForTests();
 
 struct DefaultPort {

@@ -44,7 +44,8 @@ struct UartPort {
 std::array<UartPortEntry, kUartPorts>& UartPortTable();
 // The state of port 1-4, for the port layer's tests and for traces.
 const UartPort& UartPortState(int port);
-// Back to the state at load: every port closed, the table zero, no vector saved.
+// Back to the state at load: every port closed, the table zero, no vector saved (a part of
+// ResetCommStateForTests).
 void UartResetForTests();
 
 bool UartOpen(int port, uint16_t receive_size, uint16_t send_size);

@@ -80,4 +80,9 @@ bool LocalSwitchPending() {
   return local_pending;
 }
 
+void ResetCommandLineForTests() {
+  Arguments().clear();
+  local_pending = false;
+}
+
 }  // namespace dl

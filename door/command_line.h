@@ -18,4 +18,7 @@ void ParseCommandLine();
 // /L was given; the node configuration reader applies it after its file.
 bool LocalSwitchPending();
 
+// No arguments kept and no /L pending, as at load (a part of ResetDoorStateForTests).
+void ResetCommandLineForTests();
+
 }  // namespace dl

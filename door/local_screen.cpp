@@ -96,4 +96,10 @@ void RestoreScreen() {
   RestoreScreenOf(VideoAdapter());
 }
 
+void ResetScreenSaveForTests() {
+  save_area.fill(0);
+  saved_column = 0;
+  saved_row = 0;
+}
+
 }  // namespace dl

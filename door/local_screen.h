@@ -31,4 +31,8 @@ void RestoreScreen();
 void SaveScreenOf(int kind);
 void RestoreScreenOf(int kind);
 
+// The save area blank and the saved cursor at 0, 0, as at load (a part of
+// ResetDoorStateForTests).
+void ResetScreenSaveForTests();
+
 }  // namespace dl

@@ -5,14 +5,13 @@
 #include <array>
 #include <cstdint>
 
-#include "comm/port_layer.h"
 #include "comm/port_settings.h"
 #include "util/counted_string.h"
 
 namespace dl {
 
 // The port fields (ComPort, Local, FossilPreset, PortBase, PortIrq, PortOpened) are the port
-// layer's settings, handed to it with the record.
+// layer's settings, handed to it with the record when the session starts (HandSessionToPortLayer).
 struct SessionInfo : PortSettings {
   uint8_t NodeNumber = 0;
   uint8_t BbsType = 0;
@@ -42,11 +41,6 @@ struct SessionInfo : PortSettings {
 // The one session of the program (zero-filled at load, as the record was).
 inline SessionInfo& Session() {
   static SessionInfo session;
-  static const bool handed_over = [] {
-    UsePortSettings(session);
-    return true;
-  }();
-  (void)handed_over;
   return session;
 }
 
@@ -56,10 +50,5 @@ inline CountedString<12>& ProgramName() {
   static CountedString<12> name;
   return name;
 }
-
-// Puts the session and the rest of the door's state back as they were at load, and takes back
-// the hooks the programs above it install: a test process runs many sessions, each from the
-// start.
-void ResetDoorStateForTests();
 
 }  // namespace dl

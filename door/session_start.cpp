@@ -40,6 +40,10 @@ void ClearLocalScreen() {
 
 }  // namespace
 
+void HandSessionToPortLayer() {
+  UsePortSettings(Session());
+}
+
 bool OpenSessionPort() {
   SessionInfo& session = Session();
   const bool opened = OpenPort(session.ComPort);
@@ -49,6 +53,7 @@ bool OpenSessionPort() {
 }
 
 void StartSession() {
+  HandSessionToPortLayer();
   SessionInfo& session = Session();
 
   ResetEcho();

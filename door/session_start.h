@@ -8,6 +8,10 @@ namespace dl {
 // Session() complete and the port open (unless the session is local), or ends the program.
 void StartSession();
 
+// From here on the port layer works with the session record's port fields, not its own
+// settings; StartSession does it first.
+void HandSessionToPortLayer();
+
 // Opens the session's port at the locked speed, else the reported one, and marks it opened.
 // Answers the port layer's open result (start-up only looks at it for a FOSSIL).
 bool OpenSessionPort();

@@ -46,6 +46,10 @@ void InitSysopKeys() {
   Register('T', "Twit", KickCaller);
 }
 
+void ClearSysopKeysForTests() {
+  Table().fill(SysopKeySlot{});
+}
+
 const SysopKeySlot& SysopKey(char letter) {
   return Table()[letter - 'A'];
 }

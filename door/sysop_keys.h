@@ -20,6 +20,8 @@ constexpr int kSysopKeySlots = 26;
 void InitSysopKeys();
 // The slot of a letter A to Z.
 const SysopKeySlot& SysopKey(char letter);
+// The table empty, as at load (a part of ResetDoorStateForTests).
+void ClearSysopKeysForTests();
 
 // The letter of a PC keyboard scan code (set 1), 0 for a key without one.
 char ScanLetter(uint8_t scan);

@@ -14,6 +14,7 @@
 #include "door/local_ansi.h"
 #include "door/output.h"
 #include "door/session_info.h"
+#include "igm/program_state.h"
 #include "platform/clock.h"
 #include "platform/fossil_service.h"
 #include "platform/halt.h"
@@ -23,6 +24,7 @@
 #include "platform/machine.h"
 #include "platform/serial_lines.h"
 #include "platform/text_screen_memory.h"
+#include "tests/support/test_session.h"
 
 namespace {
 
@@ -115,17 +117,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   pc::MachineScope scope(machine);
   pc::SetHaltThrowsForTests(true);
 
-  dl::Session() = dl::SessionInfo{};
-  dl::Session().Graphics = 3;
-  dl::Session().ColourOn = true;
+  dl::ResetProgramStateForTests();
+  testing_support::StartTestSession({.stacking = false});
   dl::Session().TimeLeft = 60;
-  dl::DoorOutput() = dl::OutputState{};
-  dl::DoorInput() = dl::InputState{};
-  dl::Colours() = dl::ColourState{};
-  dl::Colours().ColourOutputOn = true;
   screen.SetWindow(pc::Window{1, 1, 80, 24});
-  dl::ResetEcho();
-  dl::DoorOutput().EchoOn = true;
   lines.Attach(1, &line);
   dl::SelectFossil();
   dl::FossilPortIndex() = 0;

@@ -26,6 +26,7 @@
 #include "platform/keyboard.h"
 #include "platform/machine.h"
 #include "platform/text_screen_memory.h"
+#include "tests/support/test_session.h"
 
 namespace {
 
@@ -64,11 +65,7 @@ struct MailMachine {
     machine.keyboard = &keyboard;
     scope = new pc::MachineScope(machine);
     pc::SetHaltThrowsForTests(true);
-    dl::Session().Local = true;
-    dl::Session().Graphics = 3;
-    dl::Session().ColourOn = true;
-    dl::Colours().ColourOutputOn = true;
-    dl::DoorOutput().EchoOn = true;
+    testing_support::StartTestSession({.local = true, .stacking = false});
     screen.SetWindow(pc::Window{1, 1, 80, 24});
     dl::ResetEcho();
     dl::PlayerNumber() = 1;

@@ -51,6 +51,11 @@ void SetLastDosError(uint16_t code) {
   last_dos_error = code;
 }
 
+void ResetShareModeForTests() {
+  open_mode = kDefaultOpenMode;
+  last_dos_error = 0;
+}
+
 double NowSeconds() {
   const pc::DosTime t = pc::clock().Time();
   return t.hour * 3600.0 + t.minute * 60.0 + t.second + t.hundredths / 100.0;

@@ -34,6 +34,9 @@ uint16_t OpenWithShareMode(std::string_view path, pc::DosHandle& handle);
 uint16_t LastDosError();
 void SetLastDosError(uint16_t code);
 
+// The default open mode and no error, as at load (a part of ResetGamedataStateForTests).
+void ResetShareModeForTests();
+
 // The DOS time of day in seconds, hundredths included: 0 up to below 86400.
 double NowSeconds();
 

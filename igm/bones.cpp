@@ -85,6 +85,10 @@ void PlayOneGame() {
 
 }  // namespace
 
+void ResetGameInPlayForTests() {
+  InPlay() = GameInPlay{};
+}
+
 void SettleUnfinishedGame() {
   GameInPlay& game = InPlay();
   if (!game.rolling) return;

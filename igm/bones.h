@@ -14,6 +14,8 @@ void PlayBones();
 // A game whose dice were still rolling when the program began to end is finished with the dice
 // it would have rolled and its stake settled, without waits or output. SaveOnExit runs it.
 void SettleUnfinishedGame();
+// No game in play, as at load (a part of ResetIgmStateForTests).
+void ResetGameInPlayForTests();
 
 // The player's money after one game: the higher total takes the stake, equal totals leave
 // it. A win stops at the largest signed 32-bit amount instead of wrapping negative.

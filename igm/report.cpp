@@ -77,6 +77,10 @@ void ReturnBorrowedTrader() {
   HeldPlayer().reset();
 }
 
+void ResetHeldPlayerForTests() {
+  HeldPlayer().reset();
+}
+
 void ShowTraderReport(int16_t n) {
   SaveTrader(PlayerNumber());
   // From here until the player is read back, an end of the program must save the player's

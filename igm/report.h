@@ -20,5 +20,7 @@ void ShowTraderReport(int16_t n);
 bool ReportBorrowsCurrentTrader();
 // Puts the player's own record back into CurrentTrader when a report has borrowed it.
 void ReturnBorrowedTrader();
+// No record held, CurrentTrader left as it is (a part of ResetIgmStateForTests).
+void ResetHeldPlayerForTests();
 
 }  // namespace dl

@@ -35,6 +35,12 @@ InstallerState& Installer() {
   return state;
 }
 
+void ResetInstallerStateForTests() {
+  state = InstallerState{};
+  InsertMode() = true;
+  ForgetPendingScan();
+}
+
 void ParseSettings(std::string_view bytes, InstallerState& settings) {
   const IgmListText text = SplitIgmList(bytes);
   settings.game_directory = std::string(CutText(text.lines[0]));

@@ -20,6 +20,10 @@ struct InstallerState {
 
 InstallerState& Installer();
 
+// The installer's state as at load: Installer(), and console_io's insert mode (on) and the scan
+// code an extended key still owed (none).
+void ResetInstallerStateForTests();
+
 // Line 1 the game directory (cut at 255), line 2 the planet. A planet line that is no number
 // from 0 to 255 keeps the planet as it was; a missing line keeps its value too.
 void ParseSettings(std::string_view bytes, InstallerState& state);

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "comm/fossil.h"
+#include "comm/uart_driver.h"
 #include "serial_test_machine.h"
 #include "tests/support/halt_code.h"
 
@@ -26,26 +27,26 @@ TEST_F(PortLayerTest, LoadStateIsTheInternalDriverOnCom1With2048ByteRings) {
 }
 
 TEST_F(PortLayerTest, DefaultPortsReplaceTheSessionTableAndReachTheDriver) {
-  Session().PortBase = {0x2E8, 0, 0, 0};
-  Session().PortIrq = {5, 0, 0, 0};
+  settings_->PortBase = {0x2E8, 0, 0, 0};
+  settings_->PortIrq = {5, 0, 0, 0};
   GetDefaultPorts();
-  EXPECT_EQ(Session().PortBase[0], 0x3F8);
-  EXPECT_EQ(Session().PortIrq[0], 4);
-  EXPECT_EQ(Session().PortBase[3], 0x2E8);
-  EXPECT_EQ(Session().PortIrq[3], 3);
-  Session().PortBase[1] = 0x1234;
+  EXPECT_EQ(settings_->PortBase[0], 0x3F8);
+  EXPECT_EQ(settings_->PortIrq[0], 4);
+  EXPECT_EQ(settings_->PortBase[3], 0x2E8);
+  EXPECT_EQ(settings_->PortIrq[3], 3);
+  settings_->PortBase[1] = 0x1234;
   SetDriverPorts();
   EXPECT_EQ(UartPortTable()[1].base, 0x1234);
   EXPECT_EQ(UartPortTable()[2].irq, 4);
 }
 
 TEST_F(PortLayerTest, InternalDriverCarriesTheSessionBothWays) {
-  Session().ComPort = 1;
+  settings_->ComPort = 1;
   ASSERT_TRUE(OpenPort(1));
   SetPortSpeed(19200);
   EXPECT_EQ(board_.uart(1).divisor(), 6);
   EXPECT_EQ(board_.uart(1).line_control(), 0x03);
-  Session().PortOpened = true;
+  settings_->PortOpened = true;
   SendRemote("Welcome aboard");
   com1_.Feed("Q");
   board_.Poll();
@@ -57,7 +58,7 @@ TEST_F(PortLayerTest, InternalDriverCarriesTheSessionBothWays) {
   ShutdownPort();
   EXPECT_EQ(com1_.sent(), "Welcome aboard");
   EXPECT_FALSE(UartPortState(1).open);
-  EXPECT_FALSE(Session().PortOpened);
+  EXPECT_FALSE(settings_->PortOpened);
   EXPECT_EQ(board_.uart(1).modem_control(), 0x0B);
 }
 
@@ -72,7 +73,7 @@ TEST_F(PortLayerTest, OpeningThroughTheInternalDriverClosesEveryOtherPortFirst) 
 TEST_F(PortLayerTest, EmptyOrLocalTextTouchesNoDriver) {
   SelectFossil();
   SendRemote("");
-  Session().Local = true;
+  settings_->Local = true;
   SendRemote("hidden");
   EXPECT_TRUE(calls_.empty());
   EXPECT_EQ(com1_.sent(), "");
@@ -102,18 +103,18 @@ TEST_F(PortLayerTest, FossilThatDoesNotAnswerLeavesTheOpenResultFalse) {
 }
 
 TEST_F(PortLayerTest, PresetFossilIsOnlyDrainedAtShutdown) {
-  Session().FossilPreset = true;
-  Session().ComPort = 1;
+  settings_->FossilPreset = true;
+  settings_->ComPort = 1;
   SelectFossil();
   EXPECT_TRUE(OpenPort(1));
   SetPortSpeed(9600);
-  Session().PortOpened = true;
+  settings_->PortOpened = true;
   ShutdownPort();
   EXPECT_EQ(FossilCalls(), (Calls{{0x08, 0}}));
 }
 
 TEST_F(PortLayerTest, ShutdownOfAPortNeverOpenedStillReleasesIt) {
-  Session().ComPort = 1;
+  settings_->ComPort = 1;
   SelectFossil();
   ShutdownPort();
   EXPECT_EQ(FossilCalls(), (Calls{{0x05, 0}}));

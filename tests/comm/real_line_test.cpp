@@ -10,13 +10,13 @@
 
 #include "comm/port_layer.h"
 #include "comm/uart_driver.h"
-#include "door/session_info.h"
 #include "platform/clock.h"
 #include "platform/halt.h"
 #include "platform/idle.h"
 #include "platform/machine.h"
 #include "platform/serial_board.h"
 #include "platform/serial_setup.h"
+#include "serial_test_machine.h"
 
 namespace dl {
 namespace {
@@ -48,16 +48,14 @@ TEST(RealLine, TelnetSocketCarriesTheSessionAndItsCloseDropsTheCarrier) {
   machine.idle = &idle;
   machine.serial = &board;
   pc::MachineScope scope(machine);
-  UartResetForTests();
-  ResetPortLayerForTests();
-  Session() = SessionInfo{};
-  Session().ComPort = 2;
+  HandedPortSettings settings;
+  settings->ComPort = 2;
   GetDefaultPorts();
   SetDriverPorts();
 
   ASSERT_TRUE(OpenPort(2));
   SetPortSpeed(38400);
-  Session().PortOpened = true;
+  settings->PortOpened = true;
   idle.Pause();  // the door waits: its telnet offer goes out
   const std::string offer = ReadSome(pair[1], 15);
   EXPECT_EQ(offer.size(), 15u);

@@ -1,13 +1,14 @@
 // A machine for the serial tests: fake clock and idle, the serial board with fake lines on COM1
-// and COM3, a loaded FOSSIL whose calls are recorded, and every driver back at its load state.
+// and COM3, a loaded FOSSIL whose calls are recorded, every driver back at its load state, and
+// port settings of the test's own handed to the port layer, as the door hands over its session.
 #pragma once
 
 #include <array>
 #include <vector>
 
+#include "comm/comm_state.h"
 #include "comm/port_layer.h"
-#include "comm/uart_driver.h"
-#include "door/session_info.h"
+#include "comm/port_settings.h"
 #include "platform/clock.h"
 #include "platform/fossil_service.h"
 #include "platform/halt.h"
@@ -17,6 +18,24 @@
 #include "platform/serial_board.h"
 
 namespace dl {
+
+// Settings the port layer works with while this lives, as the door's session record once the
+// session has started; the layer lets go of them, with the rest of its state, at the end.
+class HandedPortSettings {
+ public:
+  HandedPortSettings() {
+    ResetCommStateForTests();
+    UsePortSettings(settings_);
+  }
+  ~HandedPortSettings() { ResetCommStateForTests(); }
+  HandedPortSettings(const HandedPortSettings&) = delete;
+  HandedPortSettings& operator=(const HandedPortSettings&) = delete;
+
+  PortSettings* operator->() { return &settings_; }
+
+ private:
+  PortSettings settings_;
+};
 
 class SerialTestMachine {
  public:
@@ -31,9 +50,6 @@ class SerialTestMachine {
     lines_.Attach(3, &com3_);
     fossil_.set_call_observer([this](const pc::Registers& regs) { calls_.push_back(regs); });
     pc::ClearExitProcsForTests();
-    UartResetForTests();
-    ResetPortLayerForTests();
-    Session() = SessionInfo{};
     GetDefaultPorts();
     SetDriverPorts();
   }
@@ -51,6 +67,7 @@ class SerialTestMachine {
   }
 
  protected:
+  HandedPortSettings settings_;
   pc::FakeClock clock_;
   pc::FakeIdle idle_;
   pc::FakeLine com1_;

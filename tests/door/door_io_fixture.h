@@ -8,9 +8,11 @@
 #include <string>
 #include <string_view>
 
+#include "comm/comm_state.h"
 #include "comm/fossil.h"
 #include "comm/port_layer.h"
 #include "door/ansi_colour.h"
+#include "door/door_state.h"
 #include "door/key_input.h"
 #include "door/local_ansi.h"
 #include "door/output.h"
@@ -25,6 +27,7 @@
 #include "platform/serial_lines.h"
 #include "platform/text_screen_memory.h"
 #include "tests/support/screen_rows.h"
+#include "tests/support/test_session.h"
 
 namespace dl {
 
@@ -39,22 +42,18 @@ class DoorIoTest : public ::testing::Test {
                            .keyboard = &keyboard_,
                            .fossil = &fossil_}) {
     ResetDoorStateForTests();
-    Session().Graphics = 3;
-    Session().ColourOn = true;
-    Colours().ColourOutputOn = true;
+    ResetCommStateForTests();
+    testing_support::StartTestSession();
     screen_.SetWindow(pc::Window{1, 1, 80, 24});
     screen_.SetTextAttr(0x17);
-    DoorOutput().EchoOn = true;
-    DoorInput().StackingOn = true;
     // A test that scripted too few keys fails after an hour of the fake clock.
     line_.SetDeadline(clock_, clock_.MonotonicMs() + 60 * 60 * 1000);
     lines_.Attach(1, &line_);
     SelectFossil();
-    FossilPortIndex() = 0;
   }
   ~DoorIoTest() override {
-    SelectInternal();
     ResetDoorStateForTests();
+    ResetCommStateForTests();
   }
 
   // What the local door window shows on a row, trailing blanks dropped.

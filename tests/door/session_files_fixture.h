@@ -7,6 +7,7 @@
 
 #include "door/ansi_colour.h"
 #include "door/command_line.h"
+#include "door/door_state.h"
 #include "door/key_input.h"
 #include "door/output.h"
 #include "door/session_info.h"

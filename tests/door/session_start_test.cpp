@@ -8,8 +8,8 @@
 #include <string>
 #include <vector>
 
+#include "comm/comm_state.h"
 #include "comm/port_layer.h"
-#include "comm/uart_driver.h"
 #include "door/ansi_colour.h"
 #include "door/host_session.h"
 #include "door/key_input.h"
@@ -32,13 +32,11 @@ class StartupMachine {
       : board_(AttachLines(), *pc::TheMachine().clock), fossil_(lines_, fossil_loaded) {
     pc::TheMachine().serial = &board_;
     pc::TheMachine().fossil = &fossil_;
-    ResetPortLayerForTests();
-    UartResetForTests();
+    ResetCommStateForTests();
   }
   ~StartupMachine() {
     if (Session().PortOpened) ShutdownPort();
-    ResetPortLayerForTests();
-    UartResetForTests();
+    ResetCommStateForTests();
     pc::TheMachine().serial = nullptr;
     pc::TheMachine().fossil = nullptr;
   }
@@ -185,7 +183,10 @@ TEST(StartSession, LeavesTheDoorReady) {
   DoorInput().PushedBackKey = 'x';
   DoorInput().StackedCommands = "A;B";
   DoorOutput().LinesSincePause = 17;
+  const PortSettings* session_ports = &Session();
+  EXPECT_NE(&PortLayerSettings(), session_ports) << "handed over before the session started";
   StartSession();
+  EXPECT_EQ(&PortLayerSettings(), session_ports) << "the port layer works with the session's";
   const SessionInfo& s = Session();
   EXPECT_TRUE(s.StatusLineOn);  // whatever STATUS said
   EXPECT_EQ(s.StatusFore, 14);

@@ -4,6 +4,7 @@
 
 #include <string>
 
+#include "door/door_state.h"
 #include "door/session_info.h"
 #include "platform/clock.h"
 #include "platform/halt.h"

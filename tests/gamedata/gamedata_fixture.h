@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "gamedata/error_log.h"
+#include "gamedata/gamedata_state.h"
 #include "gamedata/messages.h"
 #include "platform/clock.h"
 #include "platform/dos.h"
@@ -70,14 +71,14 @@ inline std::vector<std::string>& CallerLines() {
 class GameDirTest : public ::testing::Test {
  protected:
   GameDirTest() {
+    dl::ResetGamedataStateForTests();
     LocalLines().clear();
     CallerLines().clear();
     dl::SetMessageWriters([](std::string_view l) { LocalLines().emplace_back(l); },
                           [](std::string_view l) { CallerLines().emplace_back(l); });
     pc::ClearExitProcsForTests();
-    dl::ForgetSysopReportsForTests();
   }
-  ~GameDirTest() override { dl::SetMessageWriters(nullptr, nullptr); }
+  ~GameDirTest() override { dl::ResetGamedataStateForTests(); }
 
   double ElapsedSeconds(uint64_t since_ms) {
     return static_cast<double>(clock_.MonotonicMs() - since_ms) / 1000.0;

@@ -1,35 +1,20 @@
 #include "tests/igm/igm_fixture.h"
 
-#include "door/ansi_colour.h"
 #include "door/host_session.h"
-#include "door/key_input.h"
-#include "door/local_ansi.h"
-#include "door/more_prompt.h"
-#include "door/output.h"
-#include "door/session_info.h"
-#include "gamedata/messages.h"
 #include "gamedata/trader_file.h"
-#include "igm/report.h"
-#include "platform/halt.h"
+#include "igm/program_state.h"
 #include "tests/support/screen_rows.h"
+#include "tests/support/test_session.h"
 
 namespace dl {
 
 IgmTest::IgmTest() : dir_(pc::Machine{.screen = &screen_, .keyboard = &keyboard_}) {
-  pc::ClearExitProcsForTests();
-  ResetDoorStateForTests();
-  Session().Local = true;
-  Session().Graphics = 3;
-  Session().ColourOn = true;
-  DoorOutput().EchoOn = true;
-  DoorInput().StackingOn = true;
-  Colours().ColourOutputOn = true;
+  ResetProgramStateForTests();
+  testing_support::StartTestSession({.local = true});
 }
 
 IgmTest::~IgmTest() {
-  ReturnBorrowedTrader();
-  ResetDoorStateForTests();
-  pc::ClearExitProcsForTests();
+  ResetProgramStateForTests();
 }
 
 void IgmTest::WriteTraders(const std::vector<TestTrader>& traders, int16_t player) {

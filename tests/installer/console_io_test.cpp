@@ -4,6 +4,7 @@
 
 #include <string>
 
+#include "installer/installer_state.h"
 #include "tests/installer/installer_console.h"
 #include "tests/support/halt_code.h"
 
@@ -12,7 +13,7 @@ namespace {
 
 class Console : public ::testing::Test {
  protected:
-  Console() : scope_(console_.Pieces()) { ForgetPendingScan(); }
+  Console() : scope_(console_.Pieces()) { ResetInstallerStateForTests(); }
   InstallerConsole console_;
   pc::MachineScope scope_;
 };

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "installer/console_io.h"
+#include "installer/installer_state.h"
 #include "tests/installer/installer_console.h"
 
 namespace dl {
@@ -17,10 +18,7 @@ constexpr uint16_t kHidden = 0x2000;
 
 class FieldEditor : public ::testing::Test {
  protected:
-  FieldEditor() : scope_(console_.Pieces()) {
-    InsertMode() = true;
-    ForgetPendingScan();
-  }
+  FieldEditor() : scope_(console_.Pieces()) { ResetInstallerStateForTests(); }
   InstallerConsole console_;
   pc::MachineScope scope_;
 };

@@ -23,6 +23,7 @@ class Install : public ::testing::Test {
  protected:
   Install() : dir_(console_.Pieces(), "DOCKCFG.EXE") {
     pc::ClearExitProcsForTests();
+    ResetInstallerStateForTests();
     dir_.WriteFile("GAME/MERIDUN.EXE", "MZ");
     StartInstaller();
   }

@@ -1,21 +1,24 @@
 #include "tests/mail/mail_fixture.h"
 
-#include "door/ansi_colour.h"
+#include "comm/comm_state.h"
+#include "door/door_state.h"
 #include "door/host_session.h"
-#include "door/key_input.h"
-#include "door/local_ansi.h"
-#include "door/more_prompt.h"
-#include "door/output.h"
-#include "door/session_info.h"
-#include "gamedata/error_log.h"
 #include "gamedata/game_files.h"
+#include "gamedata/gamedata_state.h"
 #include "gamedata/trader_file.h"
-#include "platform/halt.h"
+#include "tests/support/test_session.h"
 #include "tests/support/trader_builder.h"
 
 namespace dl {
 
 namespace {
+
+// Mail keeps nothing between calls of its own; the rooms under it do.
+void ResetMailRoomsForTests() {
+  ResetDoorStateForTests();
+  ResetCommStateForTests();
+  ResetGamedataStateForTests();
+}
 
 // The player, Ann and a dead Arkon, each with 5000 in the bank, in cartel 7.
 testing_support::TestTrader Trader(const char* name, uint8_t dead) {
@@ -31,13 +34,8 @@ std::string MailText(const std::vector<std::string>& lines) {
 }
 
 MailTest::MailTest() : dir_(pc::Machine{.screen = &screen_, .keyboard = &keyboard_}) {
-  ResetDoorStateForTests();
-  ForgetSysopReportsForTests();
-  Session().Local = true;
-  Session().Graphics = 3;
-  Session().ColourOn = true;
-  DoorOutput().EchoOn = true;
-  Colours().ColourOutputOn = true;
+  ResetMailRoomsForTests();
+  testing_support::StartTestSession({.local = true, .stacking = false});
   screen_.SetWindow(pc::Window{1, 1, 80, 24});
   std::string file;
   const testing_support::TestTrader traders[] = {Trader("Captain Vex", 0), Trader("Ann", 0),
@@ -50,15 +48,12 @@ MailTest::MailTest() : dir_(pc::Machine{.screen = &screen_, .keyboard = &keyboar
   dir_.WriteFile("MAIL/IGM1.DAT", "");  // the MAIL directory of a game that has been set up
   PlayerNumber() = 1;
   LoadTrader(1);
-  TraderIndex() = TraderIndexTable{};
-  TraderCount() = 0;
-  GameSettings() = GameRecord{};
   GameSettings().SetBankLimit(kBankLimit);
   SetGameSettingsLoaded(true);
 }
 
 MailTest::~MailTest() {
-  ResetDoorStateForTests();
+  ResetMailRoomsForTests();
 }
 
 std::string MailTest::TakeShown() {

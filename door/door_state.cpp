@@ -1,4 +1,4 @@
-#include "door/session_info.h"
+#include "door/door_state.h"
 
 #include <string>
 #include <vector>
@@ -8,32 +8,35 @@
 #include "door/host_session.h"
 #include "door/key_input.h"
 #include "door/local_ansi.h"
+#include "door/local_screen.h"
 #include "door/more_prompt.h"
 #include "door/multitasker.h"
 #include "door/output.h"
+#include "door/session_info.h"
 #include "door/status_line.h"
 #include "door/sysop_info.h"
+#include "door/sysop_keys.h"
 #include "door/watchdog.h"
-#include "gamedata/messages.h"
 
 namespace dl {
 
 void ResetDoorStateForTests() {
   Session() = SessionInfo{};
   ProgramName() = CountedString<12>{};
-  SetProgramArguments(std::vector<std::string>{});
+  ResetCommandLineForTests();
   PlayerNumber() = 0;
   DoorOutput() = OutputState{};
   DoorInput() = InputState{};
   Colours() = ColourState{};
   ResetEcho();
+  ResetScreenSaveForTests();
+  ClearSysopKeysForTests();
   StatusLine() = StatusLineState{};
   DoorTitle() = kTitleAtLoad;
   Watchdog() = WatchdogState{};
   Multitasking() = MultitaskerFlags{};
   SetIncomingMailCheck(nullptr);
   SetPlayerNameSource(nullptr);
-  SetMessageWriters(nullptr, nullptr);
 }
 
 }  // namespace dl
