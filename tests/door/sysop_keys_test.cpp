@@ -16,7 +16,6 @@ namespace {
 
 using SysopKeysTest = SysopTest;
 
-constexpr uint8_t kAltC = 46;
 constexpr uint8_t kAltH = 35;
 constexpr uint8_t kAltI = 23;
 constexpr uint8_t kAltT = 20;
