@@ -44,6 +44,23 @@ bool Under(const std::string& root, const std::string& path, std::vector<std::st
   return true;
 }
 
+// Gives the file its new name only while that name is free, in one step: a file that another
+// node makes under the name meanwhile is never replaced. Where the filesystem cannot rename so
+// (EINVAL; ENOSYS on a kernel without the call), a second name and the old one's removal do it,
+// the second name failing on a name taken. 0 or the errno.
+int RenameWithoutReplacing(const std::string& from, const std::string& to) {
+  if (::renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) == 0) return 0;
+  if (errno != EINVAL && errno != ENOSYS) return errno;
+  if (::link(from.c_str(), to.c_str()) != 0) return errno;
+  if (::unlink(from.c_str()) != 0) {
+    const int error = errno;
+    // not renamed: the second name goes again, the file keeps its old one
+    (void)::unlink(to.c_str());
+    return error;
+  }
+  return 0;
+}
+
 std::string AskCurrentDir() {
   std::error_code error;
   std::string dir = std::filesystem::current_path(error).string();
@@ -218,8 +235,9 @@ uint16_t RealDos::Rename(std::string_view from, std::string_view to) {
   if (source.drive != target.drive) return kNotSameDevice;
   if (target.exists) return kAccessDenied;
   const auto rename_file = [&]() -> uint16_t {
-    if (::rename(source.linux_path.c_str(), target.linux_path.c_str()) != 0) {
-      const int error = errno;
+    // A target made since the look above is found here, at the rename itself.
+    if (const int error = RenameWithoutReplacing(source.linux_path, target.linux_path);
+        error != 0) {
       NoteFileRefusal("rename", source.linux_path, "to " + target.linux_path, error);
       return error == ENOENT ? kPathNotFound : FromErrno(error);
     }
