@@ -38,7 +38,7 @@ TEST_F(TwoMountsMailCrash, EveryCallOfAMailPathKilledOnOneMachineAndReadOnTheOth
       crash::RunFault(named.path, clean, fault, finding);
     }
     crash::Report(named.path.name + " (GlusterFS, next session on the other mount)",
-                  clean.points.size(), finding, named.waits_on_mail_work);
+                  clean.points.size(), finding, false);
   }
 }
 
