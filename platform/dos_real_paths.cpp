@@ -44,21 +44,19 @@ bool Under(const std::string& root, const std::string& path, std::vector<std::st
   return true;
 }
 
-// Gives the file its new name only while that name is free, in one step: a file that another
-// node makes under the name meanwhile is never replaced. Where the filesystem cannot rename so
-// (EINVAL; ENOSYS on a kernel without the call), a second name and the old one's removal do it,
-// the second name failing on a name taken. 0 or the errno.
+// Gives the file its new name only while that name is free: in one step where the filesystem
+// can, so that a file another node makes under the name meanwhile is never replaced. Where it
+// cannot (EINVAL, as on a GlusterFS mount; ENOSYS on a kernel without the call) the name is
+// looked at just before a plain rename. Linking the new name and removing the old would close
+// that moment but open a worse one: a node killed between the two leaves the file under both
+// names, and mail taken over that way is read, and paid, twice. 0 or the errno.
 int RenameWithoutReplacing(const std::string& from, const std::string& to) {
   if (::renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) == 0) return 0;
   if (errno != EINVAL && errno != ENOSYS) return errno;
-  if (::link(from.c_str(), to.c_str()) != 0) return errno;
-  if (::unlink(from.c_str()) != 0) {
-    const int error = errno;
-    // not renamed: the second name goes again, the file keeps its old one
-    (void)::unlink(to.c_str());
-    return error;
-  }
-  return 0;
+  struct stat st {};
+  if (::lstat(to.c_str(), &st) == 0) return EEXIST;
+  if (errno != ENOENT) return errno;
+  return ::rename(from.c_str(), to.c_str()) == 0 ? 0 : errno;
 }
 
 std::string AskCurrentDir() {
