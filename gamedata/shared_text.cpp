@@ -22,6 +22,7 @@ void Forget(SharedTextFile& file) {
   file.end = 0;
   file.text_start = 0;
   file.write_error = kOk;
+  file.read_error = kOk;
 }
 
 // The end of every open: the buffer starts empty, a failure is kept in LastDosError, and the
@@ -34,6 +35,7 @@ uint16_t FinishOpen(SharedTextFile& file, uint16_t result, pc::DosHandle handle,
     file.handle = handle;
     file.mode = mode;
     file.write_error = kOk;
+    file.read_error = kOk;
     // Writing begins where the pointer stands: 0 for a new file, the text end for an append.
     file.text_start = 0;
     if (mode == SharedTextMode::kOutput) {
@@ -83,14 +85,17 @@ uint16_t Flush(SharedTextFile& file) {
   return result;
 }
 
-// The next character without taking it; false at the end of the file.
+// The next character without taking it; false at the end of the file, and from a read that
+// fails on (kept in read_error: a failure is no end, and what follows it is never taken as text).
 bool Peek(SharedTextFile& file, char& c) {
+  if (file.read_error != kOk) return false;
   if (file.position >= file.end) {
     uint16_t done = 0;
-    // a failed read ends the text here: Peek answers only whether more follows
-    (void)pc::dos().Read(file.handle, file.buffer.data(), kSharedTextBufferSize, done);
-    file.end = std::min(done, kSharedTextBufferSize);
+    const uint16_t result =
+        pc::dos().Read(file.handle, file.buffer.data(), kSharedTextBufferSize, done);
+    file.end = result == kOk ? std::min(done, kSharedTextBufferSize) : 0;
     file.position = 0;
+    if (result != kOk) file.read_error = result;
     if (file.end == 0) return false;
   }
   c = file.buffer[file.position];
@@ -171,13 +176,17 @@ uint16_t ReadLn(SharedTextFile& file, std::string& line) {
     if (c == '\n') break;  // a bare LF ends a line too (files edited elsewhere)
     if (line.size() < kSharedTextLineLength) line.push_back(c);
   }
-  return kOk;
+  return file.read_error;
 }
 
 bool Eof(SharedTextFile& file) {
   if (InputCheck(file) != kOk) return true;
   char c = 0;
   return !Peek(file, c) || c == kCtrlZ;
+}
+
+uint16_t ReadFailure(const SharedTextFile& file) {
+  return file.read_error;
 }
 
 uint16_t Write(SharedTextFile& file, std::string_view text) {

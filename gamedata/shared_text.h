@@ -31,6 +31,7 @@ struct SharedTextFile {
   std::string name;          // at most 64 characters, as given to AssignShared
   uint32_t text_start = 0;   // where this open's writing began (output)
   uint16_t write_error = 0;  // the first write since the open that did not reach the file whole
+  uint16_t read_error = 0;   // the read that failed since the open: nothing after it is known
 };
 
 // Binds a file to the device: closed, no handle, the name kept (cut at 64 characters).
@@ -45,10 +46,14 @@ void AssignShared(SharedTextFile& file, std::string_view name);
 [[nodiscard]] uint16_t Rewrite(SharedTextFile& file);
 [[nodiscard]] uint16_t Append(SharedTextFile& file);
 
-// Reads up to the next line end (CR LF) and past it; the line is cut at 255 characters.
+// Reads up to the next line end (CR LF) and past it; the line is cut at 255 characters. A read
+// that fails is answered, here and at every later ReadLn: the line is then not whole, and the
+// text after it unknown.
 [[nodiscard]] uint16_t ReadLn(SharedTextFile& file, std::string& line);
-// True at the end of the file or at a Ctrl-Z.
+// True at the end of the file or at a Ctrl-Z, and after a read that failed (ReadFailure tells).
 bool Eof(SharedTextFile& file);
+// 0, or the read that failed since the open: a text whose Eof came from it was not read whole.
+uint16_t ReadFailure(const SharedTextFile& file);
 
 // Text collects in the buffer and reaches the file 128 characters at a time, the rest at Close.
 // A piece that DOS wrote short (a full disk) answers 101, Disk write error.

@@ -148,6 +148,7 @@ bool DeliverMail(int16_t n, std::string_view file_name) {
     Note(failure, ReadLn(message, line));
     text += line + "\r\n";
   } while (failure == pc::dos_error::kOk && !Eof(message));
+  Note(failure, ReadFailure(message));  // an end that a failed read made is no end
   // the message file was only read
   (void)Close(message);
   if (failure != pc::dos_error::kOk) return false;

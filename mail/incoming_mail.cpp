@@ -43,7 +43,27 @@ std::string RuleLine() {
 struct MailReading {
   int16_t player = 0;
   bool in_message = false;  // from "@MESSAGE" to "@DONE": body lines go to the quote file
+  uint32_t line = 0;        // the line being handled, counted from 0
+  // The first line the archive could not take: it and the lines after it are owed.
+  std::optional<uint32_t> archive_from;
 };
+
+std::string CauseText(uint16_t code) {
+  return DosErrorText(code) + " (" + NumberText(code) + ")";
+}
+
+// The archive keeps every line but the money and cartel commands, and only when they are
+// written in capitals.
+bool Archived(const std::string& line) {
+  const std::string first = WordAt(line, 1);
+  return first != "@MONEY" && first != "@NOCARTEL";
+}
+
+void ReportArchiveOwed(int16_t player, uint16_t cause) {
+  ReportToSysopOnce(
+      ArchiveFileName(player) + " could not be written; " + TakenFileName(player) +
+      " is kept until its lines are there, and newer mail waits: " + CauseText(cause));
+}
 
 void ShowTextLine(const MailReading& reading, const std::string& line) {
   PrintLn(line);
@@ -100,19 +120,19 @@ void AddMoney(TraderRecord& record, int32_t amount) {
   record.SetBankBucks(static_cast<int32_t>(balance));
 }
 
-// Shows, archives and quotes a line and offers replies. The money and cartel commands are
-// only archived here: they are carried out for the whole file at once, after it has been shown.
+// Shows, archives and quotes a line and offers replies. The money and cartel commands are not
+// carried out here: that is done for the whole file at once, after it has been shown. Once the
+// archive has refused a line, the rest are owed in order, not written around the gap.
 void HandleLine(MailReading& reading, const std::string& line) {
   const std::string first = WordAt(line, 1);
-  // The archive keeps every line but the money and cartel commands, and only when they are
-  // written in capitals.
-  if (first != "@MONEY" && first != "@NOCARTEL") {
-    const std::string archive = ArchiveFileName(reading.player);
-    if (const uint16_t r = AppendLine(line, archive); r != pc::dos_error::kOk) {
-      ReportToSysopOnce(archive + " could not be written; the mail is shown but not kept there: " +
-                        DosErrorText(r) + " (" + NumberText(r) + ")");
+  if (!reading.archive_from && Archived(line)) {
+    if (const uint16_t r = AppendLine(line, ArchiveFileName(reading.player));
+        r != pc::dos_error::kOk) {
+      reading.archive_from = reading.line;
+      ReportArchiveOwed(reading.player, r);
     }
   }
+  ++reading.line;
   if (line.empty() || line[0] != '@') {
     ShowTextLine(reading, line);
     return;
@@ -132,7 +152,8 @@ void HandleLine(MailReading& reading, const std::string& line) {
 }
 
 // Runs `each` over the lines of the taken file. A line is read before the end is tested: an
-// empty file gives one empty line. False when the file could not be opened.
+// empty file gives one empty line. False when the file could not be opened or read to its end;
+// a line that a failed read cut short is not handed on.
 template <typename EachLine>
 bool ForEachLine(const std::string& taken_name, EachLine each) {
   SharedTextFile file;
@@ -147,10 +168,10 @@ bool ForEachLine(const std::string& taken_name, EachLine each) {
   std::string line;
   do {
     line.clear();
-    if (ReadLn(file, line) != pc::dos_error::kOk) break;
+    if (ReadLn(file, line) != pc::dos_error::kOk) return false;
     each(line);
   } while (!Eof(file));
-  return true;
+  return ReadFailure(file) == pc::dos_error::kOk;
 }
 
 // What the money and cartel commands of the taken file make of the record.
@@ -169,8 +190,8 @@ CommittedValues ValuesOf(const TraderRecord& record) {
   return CommittedValues{record.BankBucks(), record.CartelNumber()};
 }
 
-std::string CauseText(uint16_t code) {
-  return DosErrorText(code) + " (" + NumberText(code) + ")";
+void ReportUnread(const std::string& taken_name) {
+  ReportToSysopOnce("The commands of " + taken_name + " wait: it could not be read.");
 }
 
 // Carries the commands of the taken file out into the record and TRADER.DAT. The commit
@@ -178,19 +199,22 @@ std::string CauseText(uint16_t code) {
 // the trader is the commit point; DONE marks it. Nothing when the commands must wait (the
 // record or TRADER.DAT could not be written): the taken file stays for the next reading.
 std::optional<MailCommit> Commit(int16_t player, const std::string& taken_name,
-                                 const TakenIdentity& identity) {
+                                 const TakenIdentity& identity,
+                                 std::optional<uint32_t> archive_from) {
   const std::string commit_name = CommitFileName(player);
   const std::optional<TraderRecord> after = CarryOut(taken_name, CurrentTrader());
   if (!after) {
-    ReportToSysopOnce("The commands of " + taken_name + " wait: it could not be read.");
+    ReportUnread(taken_name);
     return std::nullopt;
   }
-  MailCommit commit{identity, ValuesOf(CurrentTrader()), ValuesOf(*after), false, false};
+  MailCommit commit{identity,    ValuesOf(CurrentTrader()), ValuesOf(*after), false, false,
+                    archive_from};
   if (commit.after == commit.before) {
     // Nothing reaches TRADER.DAT; the record only keeps the file from being read again if it
-    // cannot be deleted.
+    // cannot be deleted, or while the archive lacks its lines. Without it the file is shown
+    // again: nothing is lost.
     commit.done = true;
-    WriteMailCommit(commit_name, commit);
+    (void)WriteMailCommit(commit_name, commit);
     return commit;
   }
   const uint16_t saved =
@@ -219,7 +243,9 @@ std::optional<MailCommit> Settle(int16_t player, const std::string& taken_name, 
     return std::nullopt;
   }
   const CommittedValues now = ValuesOf(on_disk);
-  if (now != commit.after && now == commit.before) return Commit(player, taken_name, commit.taken);
+  if (now != commit.after && now == commit.before) {
+    return Commit(player, taken_name, commit.taken, commit.archive_from);
+  }
   if (now != commit.after) {
     const std::string bank = "bank " + NumberText(commit.before.bank) + " to " +
                              NumberText(commit.after.bank) + ", now " + NumberText(now.bank);
@@ -230,6 +256,41 @@ std::optional<MailCommit> Settle(int16_t player, const std::string& taken_name, 
   MarkMailCommit(CommitFileName(player), kCommitDone);
   commit.done = true;
   return commit;
+}
+
+// Writes the lines the archive still lacks, in order from the first one owed, and keeps in the
+// record how far it came. True when the archive has every line of the taken file.
+bool PayArchive(int16_t player, const std::string& taken_name, MailCommit& commit) {
+  if (!commit.archive_from) return true;
+  const uint32_t from = *commit.archive_from;
+  uint32_t handed = 0;
+  std::optional<uint32_t> refused;
+  uint16_t cause = pc::dos_error::kOk;
+  const bool read = ForEachLine(taken_name, [&](const std::string& line) {
+    const uint32_t at = handed++;
+    if (at < from || refused || !Archived(line)) return;
+    cause = AppendLine(line, ArchiveFileName(player));
+    if (cause != pc::dos_error::kOk) refused = at;
+  });
+  const std::string commit_name = CommitFileName(player);
+  if (read && !refused) {
+    // a mark that fails only has the lines archived again should the file stay
+    (void)MarkMailCommit(commit_name, kCommitArchived);
+    commit.archive_from.reset();
+    return true;
+  }
+  const uint32_t owed = refused ? *refused : handed;
+  if (owed > from) {
+    // a mark that fails only has lines archived again
+    (void)MarkMailCommit(commit_name, std::string(kCommitArchive) + NumberText(owed));
+    commit.archive_from = owed;
+  }
+  if (refused) {
+    ReportArchiveOwed(player, cause);
+  } else {
+    ReportUnread(taken_name);
+  }
+  return false;
 }
 
 // Deletes what a finished reading leaves. A taken file that cannot be deleted (read-only, or
@@ -250,9 +311,9 @@ void Finish(int16_t player, const std::string& taken_name, const MailCommit& com
   MarkMailCommit(CommitFileName(player), kCommitTold);
 }
 
-// Shows the taken file, carries out its commands and deletes it. A file with a record of its
-// own has been shown (the record is written after the showing) and is not shown again; one
-// whose record says DONE is not carried out again. True when something was shown.
+// Shows and archives the taken file, carries out its commands and deletes it. A file with a
+// record of its own has been shown (the record is written after the showing) and is not shown
+// again; one whose record says DONE is not carried out again. True when something was shown.
 bool ReadTaken(int16_t player) {
   const std::string taken_name = TakenFileName(player);
   const std::optional<TakenIdentity> identity = IdentifyTaken(taken_name);
@@ -260,18 +321,34 @@ bool ReadTaken(int16_t player) {
     ReportToSysopOnce(taken_name + " could not be read; it waits.");
     return false;
   }
-  std::optional<MailCommit> commit = ReadMailCommit(CommitFileName(player), *identity);
+  std::optional<MailCommit> commit;
+  if (const uint16_t r = ReadMailCommit(CommitFileName(player), *identity, commit);
+      r != pc::dos_error::kOk) {
+    // Without its record it is not known whether the commands were carried out.
+    ReportToSysopOnce(CommitFileName(player) + " could not be read; " + taken_name +
+                      " waits: " + CauseText(r));
+    return false;
+  }
   const bool show = !commit;
   if (show) {
-    MailReading reading{player, false};
+    MailReading reading;
+    reading.player = player;
     PrintLn("");
-    ForEachLine(taken_name, [&](const std::string& line) { HandleLine(reading, line); });
+    const bool read =
+        ForEachLine(taken_name, [&](const std::string& line) { HandleLine(reading, line); });
     DeleteIfExists(QuoteFileName(player));
-    commit = Commit(player, taken_name, *identity);
+    // What was not read was not shown: the file stays to be shown whole.
+    if (!read) {
+      ReportUnread(taken_name);
+      return true;
+    }
+    commit = Commit(player, taken_name, *identity, reading.archive_from);
   } else if (!commit->done) {
     commit = Settle(player, taken_name, *commit);
   }
-  if (commit) Finish(player, taken_name, *commit);
+  // A file whose lines the archive lacks stays until it has them: once the mail file is gone
+  // they would be nowhere.
+  if (commit && PayArchive(player, taken_name, *commit)) Finish(player, taken_name, *commit);
   return show;
 }
 

@@ -91,29 +91,51 @@ std::optional<TakenIdentity> IdentifyTaken(std::string_view taken_name) {
   return identity;
 }
 
-std::optional<MailCommit> ReadMailCommit(std::string_view name, const TakenIdentity& taken) {
-  if (!FileExists(name)) return std::nullopt;
+uint16_t ReadMailCommit(std::string_view name, const TakenIdentity& taken,
+                        std::optional<MailCommit>& commit) {
+  commit.reset();
+  // By its directory entry: a record that cannot be opened is not taken for none.
+  uint8_t attributes = 0;
+  const uint16_t found = pc::dos().GetAttributes(name, attributes);
+  if (found == pc::dos_error::kFileNotFound || found == pc::dos_error::kPathNotFound) {
+    return pc::dos_error::kOk;
+  }
+  if (found != pc::dos_error::kOk) return found;
   SharedTextFile file;
   AssignShared(file, name);
-  if (SharingRetry([&] { return Reset(file); }) != pc::dos_error::kOk) return std::nullopt;
-  std::string line;
-  // a line not read stays empty: no record
-  (void)ReadLn(file, line);
-  std::optional<MailCommit> commit = ParseCommitLine(line);
-  while (commit && !Eof(file) && ReadLn(file, line) == pc::dos_error::kOk) {
-    if (line == kCommitDone) commit->done = true;
-    if (line == kCommitTold) commit->told = true;
+  if (const uint16_t opened = SharingRetry([&] { return Reset(file); });
+      opened != pc::dos_error::kOk) {
+    return opened == pc::dos_error::kFileNotFound ? pc::dos_error::kOk : opened;
   }
+  std::string line;
+  uint16_t read = ReadLn(file, line);
+  std::optional<MailCommit> found_commit = ParseCommitLine(line);
+  while (read == pc::dos_error::kOk && found_commit && !Eof(file)) {
+    read = ReadLn(file, line);
+    if (line == kCommitDone) found_commit->done = true;
+    if (line == kCommitTold) found_commit->told = true;
+    if (line == kCommitArchived) found_commit->archive_from.reset();
+    uint32_t from = 0;
+    if (line.starts_with(kCommitArchive) &&
+        ParseField(std::string_view(line).substr(kCommitArchive.size()), from)) {
+      found_commit->archive_from = from;
+    }
+  }
+  if (read == pc::dos_error::kOk) read = ReadFailure(file);
   // the record file was only read
   (void)Close(file);
-  if (!commit || commit->taken != taken) return std::nullopt;
-  return commit;
+  if (read != pc::dos_error::kOk) return read;
+  if (found_commit && found_commit->taken == taken) commit = found_commit;
+  return pc::dos_error::kOk;
 }
 
 uint16_t WriteMailCommit(std::string_view name, const MailCommit& commit) {
   std::string text = CommitLine(commit) + "\r\n";
   if (commit.done) text += std::string(kCommitDone) + "\r\n";
   if (commit.told) text += std::string(kCommitTold) + "\r\n";
+  if (commit.archive_from) {
+    text += std::string(kCommitArchive) + std::to_string(*commit.archive_from) + "\r\n";
+  }
   SharedTextFile file;
   AssignShared(file, name);
   if (const uint16_t made = SharingRetry([&] { return Rewrite(file); });

@@ -44,6 +44,21 @@ bool Under(const std::string& root, const std::string& path, std::vector<std::st
   return true;
 }
 
+// Gives the file its new name only while that name is free: in one step where the filesystem
+// can, so that a file another node makes under the name meanwhile is never replaced. Where it
+// cannot (EINVAL, as on a GlusterFS mount; ENOSYS on a kernel without the call) the name is
+// looked at just before a plain rename. Linking the new name and removing the old would close
+// that moment but open a worse one: a node killed between the two leaves the file under both
+// names, and mail taken over that way is read, and paid, twice. 0 or the errno.
+int RenameWithoutReplacing(const std::string& from, const std::string& to) {
+  if (::renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) == 0) return 0;
+  if (errno != EINVAL && errno != ENOSYS) return errno;
+  struct stat st {};
+  if (::lstat(to.c_str(), &st) == 0) return EEXIST;
+  if (errno != ENOENT) return errno;
+  return ::rename(from.c_str(), to.c_str()) == 0 ? 0 : errno;
+}
+
 std::string AskCurrentDir() {
   std::error_code error;
   std::string dir = std::filesystem::current_path(error).string();
@@ -218,8 +233,9 @@ uint16_t RealDos::Rename(std::string_view from, std::string_view to) {
   if (source.drive != target.drive) return kNotSameDevice;
   if (target.exists) return kAccessDenied;
   const auto rename_file = [&]() -> uint16_t {
-    if (::rename(source.linux_path.c_str(), target.linux_path.c_str()) != 0) {
-      const int error = errno;
+    // A target made since the look above is found here, at the rename itself.
+    if (const int error = RenameWithoutReplacing(source.linux_path, target.linux_path);
+        error != 0) {
       NoteFileRefusal("rename", source.linux_path, "to " + target.linux_path, error);
       return error == ENOENT ? kPathNotFound : FromErrno(error);
     }

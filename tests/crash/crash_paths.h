@@ -11,9 +11,6 @@ namespace crash {
 
 struct NamedPath {
   CrashPath path;
-  // Invariants that today's code breaks until the mail exactly-once work lands: the full run
-  // reports them as expected to fail; the suite leaves them out.
-  bool waits_on_mail_work = false;
   // Too long for the suite (BONES played until a tie comes): the full run only.
   bool full_only = false;
 };

@@ -23,9 +23,6 @@ TEST_P(CrashPoints, EveryInvariantHoldsAtEveryFault) {
   if (StracePath().empty()) GTEST_SKIP() << "strace is not installed or may not trace here";
   const NamedPath named = AllPaths()[GetParam()];
   const CrashPath& path = named.path;
-  if (!FullRun() && named.waits_on_mail_work) {
-    GTEST_SKIP() << "waits on mail exactly-once; tools/crashpoints.sh tries it";
-  }
   if (!FullRun() && named.full_only) GTEST_SKIP() << "tools/crashpoints.sh tries it";
   const CleanRun clean = Count(path);
   ASSERT_TRUE(clean.broken.empty()) << Joined(clean.broken);
@@ -41,7 +38,7 @@ TEST_P(CrashPoints, EveryInvariantHoldsAtEveryFault) {
       FullRun() ? EveryFault(clean.points) : SampleFaults(clean.points);
   Finding finding;
   for (const Fault& fault : faults) RunFault(path, clean, fault, finding);
-  Report(path.name, clean.points.size(), finding, FullRun() && named.waits_on_mail_work);
+  Report(path.name, clean.points.size(), finding, false);
 }
 
 TEST(RepliesAtOnce, BothWholeOnceOrReportedNotDelivered) {

@@ -11,6 +11,7 @@
 
 #include "gamedata/share_mode.h"
 #include "platform/dos_real.h"
+#include "tests/support/failing_reads_dos.h"
 #include "tests/support/file_size_limit.h"
 #include "tests/support/temp_game_dir.h"
 
@@ -317,57 +318,13 @@ TEST_F(SharedTextTest, TwoNodesAppendingAtOnceLoseAndMixNothing) {
   }
 }
 
-// The game directory's DOS with reads that fail, as on a disk going bad.
-class UnreadableDos final : public pc::Dos {
- public:
-  explicit UnreadableDos(pc::Dos& real) : real_(real) {}
-  uint16_t Create(std::string_view path, uint8_t attributes, pc::DosHandle& handle) override {
-    return real_.Create(path, attributes, handle);
-  }
-  uint16_t Open(std::string_view path, uint8_t mode, pc::DosHandle& handle) override {
-    return real_.Open(path, mode, handle);
-  }
-  uint16_t Close(pc::DosHandle handle) override { return real_.Close(handle); }
-  uint16_t Read(pc::DosHandle, void*, uint16_t, uint16_t& done) override {
-    done = 0;
-    return kAccessDenied;
-  }
-  uint16_t Write(pc::DosHandle handle, const void* buffer, uint16_t count,
-                 uint16_t& done) override {
-    return real_.Write(handle, buffer, count, done);
-  }
-  uint16_t Seek(pc::DosHandle handle, int32_t offset, pc::SeekOrigin origin,
-                uint32_t& position) override {
-    return real_.Seek(handle, offset, origin, position);
-  }
-  uint16_t Delete(std::string_view path) override { return real_.Delete(path); }
-  uint16_t Rename(std::string_view from, std::string_view to) override {
-    return real_.Rename(from, to);
-  }
-  uint16_t GetAttributes(std::string_view path, uint8_t& attributes) override {
-    return real_.GetAttributes(path, attributes);
-  }
-  uint16_t MakeDir(std::string_view path) override { return real_.MakeDir(path); }
-  uint16_t ChangeDir(std::string_view path) override { return real_.ChangeDir(path); }
-  uint16_t GetCurrentDir(uint8_t drive, std::string& path) override {
-    return real_.GetCurrentDir(drive, path);
-  }
-  uint8_t CurrentDrive() override { return real_.CurrentDrive(); }
-  uint16_t SetCurrentDrive(uint8_t drive) override { return real_.SetCurrentDrive(drive); }
-  pc::DosVersion Version() override { return real_.Version(); }
-  std::string ProgramPath() override { return real_.ProgramPath(); }
-
- private:
-  pc::Dos& real_;
-};
-
 // Without its last block read, an appender cannot know where the text ends: it must not write
 // (or cut the file) at a guess.
 TEST_F(SharedTextTest, AnAppendThatCannotReadTheLastBlockFailsAndLeavesTheFileWhole) {
   const std::string before = "old line\r\n" + std::string(150, 't') + "\r\n";
   game_.WriteFile("ERROR.LOG", before);
   {
-    UnreadableDos unreadable(game_.dos());
+    testing_support::FailingReadsDos unreadable(game_.dos(), "ERROR.LOG", 0);
     pc::Machine machine = pc::TheMachine();
     machine.dos = &unreadable;
     pc::MachineScope scope(machine);
@@ -380,6 +337,40 @@ TEST_F(SharedTextTest, AnAppendThatCannotReadTheLastBlockFailsAndLeavesTheFileWh
   EXPECT_EQ(game_.ReadFile("ERROR.LOG"), before);
   AppendOneLine("ERROR.LOG", "X");  // nothing left open or held
   EXPECT_EQ(game_.ReadFile("ERROR.LOG"), before + "X\r\n");
+}
+
+// A read that fails is no end of the text: the lines before it are whole, the line it cuts is
+// answered with the error, and so is every later read; a new open starts clean.
+TEST_F(SharedTextTest, AReadThatFailsIsAnErrorNotTheEndOfTheText) {
+  const std::string first(100, 'a');
+  const std::string second(100, 'b');
+  game_.WriteFile("MAIL/MAT3.DAT", first + "\r\n" + second + "\r\nlast\r\n");
+  dl::SharedTextFile file;
+  dl::AssignShared(file, "MAIL\\MAT3.DAT");
+  std::string line;
+  {
+    testing_support::FailingReadsDos failing(game_.dos(), "MAIL\\MAT3.DAT", 1);
+    pc::Machine machine = pc::TheMachine();
+    machine.dos = &failing;
+    pc::MachineScope scope(machine);
+    ASSERT_EQ(dl::Reset(file), kOk);
+    ASSERT_EQ(dl::ReadLn(file, line), kOk);
+    EXPECT_EQ(line, first);
+    EXPECT_EQ(dl::ReadLn(file, line), kAccessDenied);  // cut at the end of the first block
+    EXPECT_TRUE(dl::Eof(file));
+    EXPECT_EQ(dl::ReadLn(file, line), kAccessDenied);
+    EXPECT_EQ(failing.reads(), 2);  // nothing read after the read that failed
+    // closing a file only read
+    (void)dl::Close(file);
+  }
+  ASSERT_EQ(dl::Reset(file), kOk);
+  std::vector<std::string> lines;
+  while (!dl::Eof(file)) {
+    ASSERT_EQ(dl::ReadLn(file, line), kOk);
+    lines.push_back(line);
+  }
+  EXPECT_EQ(lines, (std::vector<std::string>{first, second, "last"}));
+  (void)dl::Close(file);
 }
 
 }  // namespace

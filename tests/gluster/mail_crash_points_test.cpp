@@ -38,7 +38,7 @@ TEST_F(TwoMountsMailCrash, EveryCallOfAMailPathKilledOnOneMachineAndReadOnTheOth
       crash::RunFault(named.path, clean, fault, finding);
     }
     crash::Report(named.path.name + " (GlusterFS, next session on the other mount)",
-                  clean.points.size(), finding, named.waits_on_mail_work);
+                  clean.points.size(), finding, false);
   }
 }
 
@@ -49,7 +49,7 @@ TEST_F(TwoMountsMailCrash, AReplyFromEachMachineAtOnceWithOneAppenderStalled) {
       .runs = 1, .injected = 1, .held = result.broken.empty() ? 1 : 0, .broken = {}};
   for (const std::string& what : result.broken) finding.broken.push_back("stall 5 s: " + what);
   crash::Report("two replies at once from two machines, one appender stalled (GlusterFS)", 1,
-                finding, true);
+                finding, false);
 }
 
 }  // namespace

@@ -16,6 +16,7 @@
 #include "mail/mail_commit.h"
 #include "platform/dos.h"
 #include "tests/mail/mail_fixture.h"
+#include "tests/support/failing_reads_dos.h"
 #include "tests/support/file_size_limit.h"
 #include "tests/support/other_node.h"
 
@@ -106,6 +107,58 @@ TEST_F(MailOnceTest, AMailFileThatCannotBeDeletedIsCarriedOutOnceAndToldOnce) {
   EXPECT_FALSE(Exists("MAIL/MAIL1.DAT"));
 }
 
+// An archive that refuses the lines (read-only here): the money is paid once, the mail file is
+// kept with the lines it owes, the sysop told once; once the archive takes them they are
+// written once, in order, and the file goes. A record left owing from a later line pays only
+// the rest.
+TEST_F(MailOnceTest, LinesTheArchiveRefusedAreKeptUntilItHasThemOnce) {
+  const std::string old_archive = MailText({"@MESSAGE Old", "@DONE"});
+  const std::string message = MailText({"@MESSAGE Ann", "  `9hello", "@DONE"});
+  Put("MAIL/MAB1.DAT", old_archive);
+  Put("MAIL/MAIL1.DAT", kMoneyMail);
+  MakeReadOnly(dir_.PathOf("MAIL/MAB1.DAT"));
+  std::string shown;
+  for (int session = 0; session < 2; ++session) {
+    ForgetSysopReportsForTests();  // a new program
+    LoadTrader(1);
+    EXPECT_EQ(CheckIncomingMail(), session == 0) << session;
+    EXPECT_FALSE(CheckIncomingMail()) << session;
+    shown += TakeShown();
+  }
+  EXPECT_EQ(Count(shown, "hello"), 1u);
+  EXPECT_EQ(PlayerOnDisk(dir_).BankBucks(), 5500);
+  EXPECT_EQ(PlayerOnDisk(dir_).CartelNumber(), 0);
+  EXPECT_EQ(dir_.ReadFile("MAIL/MAB1.DAT"), old_archive);
+  EXPECT_EQ(dir_.ReadFile("MAIL/MAT1.DAT"), kMoneyMail);
+  EXPECT_NE(dir_.ReadFile("MAIL/MAT1.CMT").value_or("").find("ARCHIVE 2\r\n"), std::string::npos);
+  const std::string told =
+      "MAIL\\MAB1.DAT could not be written; MAIL\\MAT1.DAT is kept until its lines are there, "
+      "and newer mail waits: File access denied (5)";
+  EXPECT_EQ(Count(dir_.ReadFile("ERROR.LOG").value_or(""), told), 2u);  // once a session
+
+  fs::permissions(dir_.PathOf("MAIL/MAB1.DAT"), fs::perms::owner_write, fs::perm_options::add);
+  EXPECT_FALSE(CheckIncomingMail());
+  EXPECT_EQ(dir_.ReadFile("MAIL/MAB1.DAT"), old_archive + message);
+  EXPECT_FALSE(Exists("MAIL/MAT1.DAT"));
+  EXPECT_FALSE(Exists("MAIL/MAT1.CMT"));
+  EXPECT_FALSE(CheckIncomingMail());
+  EXPECT_EQ(PlayerOnDisk(dir_).BankBucks(), 5500);
+
+  // Left by a session that had written the archive up to "  `9hello" (line 3 of the file).
+  Put("MAIL/MAB1.DAT", old_archive);
+  Put("MAIL/MAT1.DAT", kMoneyMail);
+  const TakenIdentity identity = IdentifyTaken("MAIL\\MAT1.DAT").value();
+  Put("MAIL/MAT1.CMT", CommitLine(MailCommit{identity, {5000, 7}, {5500, 0}, false, false, 2}) +
+                           "\r\nDONE\r\nARCHIVE 4\r\n");
+  TakeShown();
+  EXPECT_FALSE(CheckIncomingMail());
+  EXPECT_EQ(TakeShown().find("hello"), std::string::npos);
+  EXPECT_EQ(dir_.ReadFile("MAIL/MAB1.DAT"), old_archive + MailText({"@DONE"}));
+  EXPECT_FALSE(Exists("MAIL/MAT1.DAT"));
+  EXPECT_FALSE(Exists("MAIL/MAT1.CMT"));
+  EXPECT_EQ(PlayerOnDisk(dir_).BankBucks(), 5500);
+}
+
 // What a reading cut short leaves at each of its steps, and what the next session makes of it:
 // the money once, the message at least once.
 TEST_F(MailOnceTest, AReadingCutShortAtEachStepIsCarriedOutOnceByTheNext) {
@@ -113,7 +166,7 @@ TEST_F(MailOnceTest, AReadingCutShortAtEachStepIsCarriedOutOnceByTheNext) {
   const std::optional<TakenIdentity> identity = IdentifyTaken("MAIL\\MAT1.DAT");
   ASSERT_TRUE(identity);
   const std::string record =
-      CommitLine(MailCommit{*identity, {5000, 7}, {5500, 0}, false, false}) + "\r\n";
+      CommitLine(MailCommit{*identity, {5000, 7}, {5500, 0}, false, false, std::nullopt}) + "\r\n";
   fs::remove(dir_.PathOf("MAIL/MAT1.DAT"));
   struct Case {
     const char* step;
@@ -206,11 +259,58 @@ TEST_F(MailOnceTest, CommandsThatCannotBeCommittedWaitAndAreCarriedOutOnceLater)
   }
 }
 
+// A taken file whose reads fail from any one of them on (a disk going bad): nothing of it is
+// carried out, it stays, the sysop is told; once it can be read it is carried out once.
+TEST_F(MailOnceTest, AMailFileThatCannotBeReadToItsEndWaitsAndIsCarriedOutOnceLater) {
+  // Longer than one block of the text reader, the commands last.
+  const std::string mail = MailText({"@MESSAGE Ann", "  `9" + std::string(150, 'x'), "  `9hello",
+                                     "@DONE", "@MONEY 500", "@NOCARTEL"});
+  const auto fresh = [&] {
+    ForgetSysopReportsForTests();
+    Put("ERROR.LOG", "");
+    PutPlayer(dir_, 5000, 7);
+    fs::remove(dir_.PathOf("MAIL/MAT1.DAT"));
+    Put("MAIL/MAIL1.DAT", mail);
+  };
+  const auto check_with_reads = [&](int good_reads) {
+    testing_support::FailingReadsDos failing(dir_.dos(), "MAIL\\MAT1.DAT", good_reads);
+    pc::Machine machine = pc::TheMachine();
+    machine.dos = &failing;
+    pc::MachineScope scope(machine);
+    // what it shows is checked by the caller
+    (void)CheckIncomingMail();
+    return failing.reads();
+  };
+  fresh();
+  const int reads = check_with_reads(1000);
+  ASSERT_EQ(PlayerOnDisk(dir_).BankBucks(), 5500);
+  ASSERT_GT(reads, 4);  // the file is read whole three times: to know it, to show it, to pay it
+  for (int good = 0; good < reads; ++good) {
+    SCOPED_TRACE("reads before the failure: " + std::to_string(good));
+    fresh();
+    check_with_reads(good);
+    EXPECT_EQ(PlayerOnDisk(dir_).BankBucks(), 5000);
+    EXPECT_EQ(CurrentTrader().BankBucks(), 5000);
+    EXPECT_EQ(PlayerOnDisk(dir_).CartelNumber(), 7);
+    EXPECT_TRUE(Exists("MAIL/MAT1.DAT"));
+    EXPECT_FALSE(Exists("MAIL/MAT1.CMT"));
+    EXPECT_NE(dir_.ReadFile("ERROR.LOG")->find("could not be read"), std::string::npos);
+    TakeShown();
+    EXPECT_TRUE(CheckIncomingMail());
+    EXPECT_NE(TakeShown().find("hello"), std::string::npos);
+    EXPECT_EQ(PlayerOnDisk(dir_).BankBucks(), 5500);
+    EXPECT_EQ(PlayerOnDisk(dir_).CartelNumber(), 0);
+    EXPECT_FALSE(Exists("MAIL/MAT1.DAT"));
+    EXPECT_FALSE(CheckIncomingMail());
+    EXPECT_EQ(PlayerOnDisk(dir_).BankBucks(), 5500);
+  }
+}
+
 TEST_F(MailOnceTest, ACommitRecordSpeaksOnlyWhenWholeAndOfItsOwnFile) {
   Put("MAIL/MAT1.DAT", kMoneyMail);
   const TakenIdentity identity = IdentifyTaken("MAIL\\MAT1.DAT").value();
   const TakenIdentity other{identity.size, identity.sum + 1};
-  const MailCommit commit{identity, {5000, 7}, {5500, 0}, false, false};
+  const MailCommit commit{identity, {5000, 7}, {5500, 0}, false, false, std::nullopt};
   const std::string line = CommitLine(commit) + "\r\n";
   struct Case {
     const char* what;
@@ -233,7 +333,8 @@ TEST_F(MailOnceTest, ACommitRecordSpeaksOnlyWhenWholeAndOfItsOwnFile) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     Put("MAIL/MAT1.CMT", c.bytes);
-    const std::optional<MailCommit> read = ReadMailCommit("MAIL\\MAT1.CMT", c.taken);
+    std::optional<MailCommit> read;
+    ASSERT_EQ(ReadMailCommit("MAIL\\MAT1.CMT", c.taken, read), pc::dos_error::kOk);
     ASSERT_EQ(read.has_value(), c.found);
     if (!read) continue;
     EXPECT_EQ(read->before, commit.before);
@@ -242,9 +343,11 @@ TEST_F(MailOnceTest, ACommitRecordSpeaksOnlyWhenWholeAndOfItsOwnFile) {
     EXPECT_EQ(read->told, c.told);
   }
   // Written whole, marks included, it reads back as it was.
-  ASSERT_EQ(WriteMailCommit("MAIL\\MAT1.CMT", MailCommit{identity, {-3, 1}, {9, 0}, true, true}),
+  ASSERT_EQ(WriteMailCommit("MAIL\\MAT1.CMT",
+                            MailCommit{identity, {-3, 1}, {9, 0}, true, true, std::nullopt}),
             pc::dos_error::kOk);
-  const std::optional<MailCommit> back = ReadMailCommit("MAIL\\MAT1.CMT", identity);
+  std::optional<MailCommit> back;
+  ASSERT_EQ(ReadMailCommit("MAIL\\MAT1.CMT", identity, back), pc::dos_error::kOk);
   ASSERT_TRUE(back);
   EXPECT_EQ(back->before, (CommittedValues{-3, 1}));
   EXPECT_TRUE(back->done && back->told);

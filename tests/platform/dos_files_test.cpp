@@ -1,8 +1,15 @@
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <atomic>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "platform/dos_real.h"
@@ -214,6 +221,48 @@ TEST_F(DosFilesTest, FifteenFilesOpenAtOnceThenTooMany) {
   EXPECT_EQ(dos().Close(handles[3]), kOk);
   ASSERT_EQ(OpenRead("SHIP.DAT", handle), kOk);
   EXPECT_EQ(handle, handles[3]);  // the lowest free handle comes back
+}
+
+// Another node makes a file under the new name, over and over, while this one renames to that
+// name and back: the rename may come first or answer 5, but it never replaces the other file.
+TEST_F(DosFilesTest, ARenameNeverReplacesAFileMadeUnderItsNewNameMeanwhile) {
+  const std::string target = game_.PathOf("MAIL") + "/MAT3.DAT";
+  std::atomic<bool> stop{false};
+  std::atomic<int> made{0};
+  std::atomic<int> replaced{0};
+  std::thread other([&] {
+    while (!stop) {
+      const int fd = ::open(target.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
+      if (fd < 0) continue;
+      const bool written = ::write(fd, "other", 5) == 5;
+      ::close(fd);
+      ++made;
+      std::ifstream in(target);
+      const std::string content((std::istreambuf_iterator<char>(in)), {});
+      if (!written || content != "other") ++replaced;
+      ::unlink(target.c_str());
+    }
+  });
+  int renamed = 0;
+  for (int i = 0; i < 20000 && replaced == 0; ++i) {
+    if (dos().Rename("MAIL\\MAIL3.DAT", "MAIL\\MAT3.DAT") != kOk) continue;
+    ++renamed;
+    // While the file has its new name the other node cannot make one; it goes back at once
+    // (only a file lost under the new name keeps it from going back).
+    if (dos().Rename("MAIL\\MAT3.DAT", "MAIL\\MAIL3.DAT") != kOk) break;
+  }
+  stop = true;
+  other.join();
+  EXPECT_EQ(replaced, 0);
+  EXPECT_GT(made, 0);
+  EXPECT_GT(renamed, 0);
+  pc::DosHandle handle = pc::kNoHandle;
+  ASSERT_EQ(OpenRead("MAIL\\MAIL3.DAT", handle), kOk);
+  char bytes[8] = {};
+  uint16_t done = 0;
+  EXPECT_EQ(dos().Read(handle, bytes, sizeof bytes, done), kOk);
+  EXPECT_EQ(std::string(bytes, done), "mail");
+  EXPECT_EQ(dos().Close(handle), kOk);
 }
 
 TEST_F(DosFilesTest, RenameDeleteAndDirectories) {
