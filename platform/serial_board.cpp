@@ -17,6 +17,12 @@ constexpr double kLineBurstMs = 20.0;
 SerialBoard::SerialBoard(SerialLines& lines, Clock& clock,
                          const std::array<ComCard, kComPorts>& cards)
     : lines_(lines), clock_(clock), cards_(cards) {
+  // The controllers answer their own ports whatever a card's jumpers say.
+  for (uint16_t port = 0; port < kIsaPorts; ++port) {
+    const bool controller = port == pic_port::kMasterCommand || port == pic_port::kMasterMask ||
+                            port == pic_port::kSlaveCommand || port == pic_port::kSlaveMask;
+    uart_at_[port] = static_cast<int8_t>(controller ? -1 : UartAtHighPort(port));
+  }
   for (int i = 0; i < kComPorts; ++i) {
     const int port = i + 1;
     uarts_[i].set_irq_callback([this, i](bool) { UpdateIrqLine(cards_[i].irq); });
@@ -30,7 +36,7 @@ SerialBoard::SerialBoard(SerialLines& lines, Clock& clock,
   }
 }
 
-int SerialBoard::UartAt(uint16_t port) const {
+int SerialBoard::UartAtHighPort(uint16_t port) const {
   for (int i = 0; i < kComPorts; ++i) {
     if (cards_[i].base != 0 && port >= cards_[i].base && port < cards_[i].base + 8) return i;
   }
@@ -66,8 +72,7 @@ int SerialBoard::AcknowledgeNext() {
   return slave_.vector_base() + slave_line;
 }
 
-void SerialBoard::Deliver() {
-  if (!interrupts_on_ || delivering_ || master_.quiet()) return;
+void SerialBoard::DeliverPending() {
   delivering_ = true;
   for (;;) {
     const int vector = AcknowledgeNext();
@@ -179,34 +184,35 @@ void SerialBoard::WaitForInterrupt() {
   if (delivered_ == before) NotePoll();
 }
 
+// The UARTs first: a driver's port accesses are nearly all theirs.
 uint8_t SerialBoard::inb(uint16_t port) {
   uint8_t value = 0xFF;
-  if (port == pic_port::kMasterCommand || port == pic_port::kMasterMask) {
-    value = master_.read(port & 1);
-  } else if (port == pic_port::kSlaveCommand || port == pic_port::kSlaveMask) {
-    value = slave_.read(port & 1);
-  } else if (const int i = UartAt(port); i >= 0) {
+  if (const int i = UartAt(port); i >= 0) {
     if (!in_use_[i]) TouchUart(i);
     if (++accesses_since_look_ >= kAccessesPerLook) PumpIfDue();
     const int offset = port - cards_[i].base;
     value = uarts_[i].read(offset);
     // Status reads are how a program polls its line.
     if (offset == uart_reg::kLineStatus || offset == uart_reg::kModemStatus) NotePoll();
+  } else if (port == pic_port::kMasterCommand || port == pic_port::kMasterMask) {
+    value = master_.read(port & 1);
+  } else if (port == pic_port::kSlaveCommand || port == pic_port::kSlaveMask) {
+    value = slave_.read(port & 1);
   }
   Deliver();
   return value;
 }
 
 void SerialBoard::outb(uint16_t port, uint8_t value) {
-  if (port == pic_port::kMasterCommand || port == pic_port::kMasterMask) {
+  if (const int i = UartAt(port); i >= 0) {
+    if (!in_use_[i]) TouchUart(i);
+    const int offset = port - cards_[i].base;
+    uarts_[i].write(offset, value);
+  } else if (port == pic_port::kMasterCommand || port == pic_port::kMasterMask) {
     master_.write(port & 1, value);
   } else if (port == pic_port::kSlaveCommand || port == pic_port::kSlaveMask) {
     slave_.write(port & 1, value);
     UpdateCascade();
-  } else if (const int i = UartAt(port); i >= 0) {
-    if (!in_use_[i]) TouchUart(i);
-    const int offset = port - cards_[i].base;
-    uarts_[i].write(offset, value);
   }
   Deliver();
 }

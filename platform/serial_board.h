@@ -78,11 +78,18 @@ class SerialBoard {
   uint64_t interrupts_delivered() const { return delivered_; }
 
  private:
-  int UartAt(uint16_t port) const;
+  int UartAt(uint16_t port) const {
+    return port < kIsaPorts ? uart_at_[port] : UartAtHighPort(port);
+  }
+  int UartAtHighPort(uint16_t port) const;
   void UpdateIrqLine(int irq);
   void UpdateCascade();
   int AcknowledgeNext();
-  void Deliver();
+  // Asked after every port access: the common answer, nothing to deliver, costs no call.
+  void Deliver() {
+    if (interrupts_on_ && !delivering_ && !master_.quiet()) DeliverPending();
+  }
+  void DeliverPending();
   void PumpLine(int port, uint64_t now_ms, bool at_idle);
   // Looks at the lines; between idle calls, once a millisecond at most.
   void PumpIfDue(bool at_idle = false);
@@ -92,6 +99,9 @@ class SerialBoard {
   SerialLines& lines_;
   Clock& clock_;
   std::array<ComCard, kComPorts> cards_;
+  // The UART (0-3) each port of the ISA bus's address space reaches, or -1.
+  static constexpr uint16_t kIsaPorts = 0x400;
+  std::array<int8_t, kIsaPorts> uart_at_{};
   std::array<Uart8250, kComPorts> uarts_;
   std::array<bool, kComPorts> in_use_{};  // the program has touched this UART
   Pic8259 master_{kMasterVectorBase, kBiosMasterMask};

@@ -17,22 +17,6 @@ void Uart8250::reset() {
   update_irq();
 }
 
-uint8_t Uart8250::pending_ident() const {
-  if ((ier_ & ier::kLineStatus) && (lsr_ & lsr::kErrors)) return iir::kLineStatus;
-  if ((ier_ & ier::kReceivedData) && (lsr_ & lsr::kDataReady)) return iir::kReceivedData;
-  if ((ier_ & ier::kTransmitEmpty) && thre_pending_) return iir::kTransmitEmpty;
-  if ((ier_ & ier::kModemStatus) && (msr_ & msr::kDeltas)) return iir::kModemStatus;
-  return iir::kNonePending;
-}
-
-void Uart8250::update_irq() {
-  // OUT2 is the PC's gate between the chip's INTRPT pin and the bus.
-  const bool level = pending_ident() != iir::kNonePending && (mcr_ & mcr::kOut2) != 0;
-  if (level == irq_level_) return;
-  irq_level_ = level;
-  if (irq_callback_) irq_callback_(level);
-}
-
 uint8_t Uart8250::peek(int offset) const {
   switch (offset & 7) {
     case uart_reg::kData:
@@ -54,29 +38,45 @@ uint8_t Uart8250::peek(int offset) const {
   }
 }
 
+// Only a read that clears something looks at the interrupt output again: the output follows
+// the chip's state, and a read that changes nothing leaves it as it was.
 uint8_t Uart8250::read(int offset) {
-  const uint8_t value = peek(offset);
   switch (offset & 7) {
     case uart_reg::kData:
-      if (!(lcr_ & lcr::kDivisorLatch)) lsr_ &= static_cast<uint8_t>(~lsr::kDataReady);
-      break;
-    case uart_reg::kIntIdent:
-      // Reading IIR while it names the transmit interrupt is what acknowledges it.
-      if ((value & iir::kIdMask) == iir::kTransmitEmpty && !(value & iir::kNonePending)) {
-        thre_pending_ = false;
+      if (lcr_ & lcr::kDivisorLatch) return dll_;
+      if (lsr_ & lsr::kDataReady) {
+        lsr_ &= static_cast<uint8_t>(~lsr::kDataReady);
+        update_irq();
       }
-      break;
-    case uart_reg::kLineStatus:
-      lsr_ &= static_cast<uint8_t>(~lsr::kErrors);
-      break;
-    case uart_reg::kModemStatus:
-      msr_ &= static_cast<uint8_t>(~msr::kDeltas);
-      break;
+      return rbr_;
+    case uart_reg::kIntIdent: {
+      const uint8_t ident = pending_ident();
+      // Reading IIR while it names the transmit interrupt is what acknowledges it.
+      if (ident == iir::kTransmitEmpty) {
+        thre_pending_ = false;
+        update_irq();
+      }
+      return static_cast<uint8_t>(ident | (fifo_on_ ? iir::kFifoOn : 0));
+    }
+    case uart_reg::kLineStatus: {
+      const uint8_t value = lsr_;
+      if (lsr_ & lsr::kErrors) {
+        lsr_ &= static_cast<uint8_t>(~lsr::kErrors);
+        update_irq();
+      }
+      return value;
+    }
+    case uart_reg::kModemStatus: {
+      const uint8_t value = msr_;
+      if (msr_ & msr::kDeltas) {
+        msr_ &= static_cast<uint8_t>(~msr::kDeltas);
+        update_irq();
+      }
+      return value;
+    }
     default:
-      break;
+      return peek(offset);
   }
-  update_irq();
-  return value;
 }
 
 void Uart8250::write(int offset, uint8_t value) {

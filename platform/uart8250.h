@@ -137,8 +137,21 @@ class Uart8250 {
 
  private:
   void set_modem_line(uint8_t bit, uint8_t delta, bool on);
-  uint8_t pending_ident() const;
-  void update_irq();
+  // Every port access of a driver asks these: inline, and the callback only on a change.
+  uint8_t pending_ident() const {
+    if ((ier_ & ier::kLineStatus) && (lsr_ & lsr::kErrors)) return iir::kLineStatus;
+    if ((ier_ & ier::kReceivedData) && (lsr_ & lsr::kDataReady)) return iir::kReceivedData;
+    if ((ier_ & ier::kTransmitEmpty) && thre_pending_) return iir::kTransmitEmpty;
+    if ((ier_ & ier::kModemStatus) && (msr_ & msr::kDeltas)) return iir::kModemStatus;
+    return iir::kNonePending;
+  }
+  void update_irq() {
+    // OUT2 is the PC's gate between the chip's INTRPT pin and the bus.
+    const bool level = (mcr_ & mcr::kOut2) != 0 && pending_ident() != iir::kNonePending;
+    if (level == irq_level_) return;
+    irq_level_ = level;
+    if (irq_callback_) irq_callback_(level);
+  }
 
   IrqCallback irq_callback_;
   TransmitCallback transmit_;
