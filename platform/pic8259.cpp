@@ -60,14 +60,6 @@ void Pic8259::write(int offset, uint8_t value) {
   }
 }
 
-void Pic8259::set_line(int line, bool level) {
-  const uint8_t bit = static_cast<uint8_t>(1u << (line & 7));
-  const bool was = (lines_ & bit) != 0;
-  if (level && !was) irr_ |= bit;
-  if (!level) irr_ = static_cast<uint8_t>(irr_ & ~bit);
-  lines_ = static_cast<uint8_t>(level ? (lines_ | bit) : (lines_ & ~bit));
-}
-
 int Pic8259::pending() const {
   const unsigned requests = static_cast<unsigned>(irr_ & ~imr_) & 0xFFu;
   if (requests == 0) return -1;

@@ -25,7 +25,7 @@ SerialBoard::SerialBoard(SerialLines& lines, Clock& clock,
   }
   for (int i = 0; i < kComPorts; ++i) {
     const int port = i + 1;
-    uarts_[i].set_irq_callback([this, i](bool) { UpdateIrqLine(cards_[i].irq); });
+    uarts_[i].set_irq_callback([this, i](bool level) { SetUartRequest(i, level); });
     uarts_[i].set_transmit_callback([this, port](uint8_t byte) {
       // A byte on its way is work, not waiting: the status reads around it are no idle poll.
       NoteActivity();
@@ -43,16 +43,16 @@ int SerialBoard::UartAtHighPort(uint16_t port) const {
   return -1;
 }
 
-void SerialBoard::UpdateIrqLine(int irq) {
+void SerialBoard::SetUartRequest(int i, bool level) {
   // Cards sharing a line: the line is high while any of them asks.
-  bool level = false;
-  for (int i = 0; i < kComPorts; ++i) {
-    if (cards_[i].irq == irq && uarts_[i].irq_line()) level = true;
-  }
+  const uint8_t irq = cards_[i].irq;
+  const auto bit = static_cast<uint8_t>(1u << i);
+  uint8_t& asking = uarts_asking_[irq];
+  asking = static_cast<uint8_t>(level ? asking | bit : asking & ~bit);
   if (irq < 8) {
-    master_.set_line(irq, level);
+    master_.set_line(irq, asking != 0);
   } else {
-    slave_.set_line(irq - 8, level);
+    slave_.set_line(irq - 8, asking != 0);
     UpdateCascade();
   }
 }
@@ -92,11 +92,6 @@ void SerialBoard::DeliverPending() {
     interrupts_on_ = true;
   }
   delivering_ = false;
-}
-
-void SerialBoard::sti() {
-  interrupts_on_ = true;
-  Deliver();
 }
 
 void SerialBoard::PumpLine(int port, uint64_t now_ms, bool at_idle) {
@@ -150,6 +145,11 @@ void SerialBoard::PumpIfDue(bool at_idle) {
   }
 }
 
+void SerialBoard::BeforeUartAccess(int i) {
+  if (!in_use_[i]) TouchUart(i);
+  if (accesses_since_look_ >= kAccessesPerLook) PumpIfDue();
+}
+
 void SerialBoard::FlushLines() {
   lines_.FlushAll();
 }
@@ -182,56 +182,6 @@ void SerialBoard::WaitForInterrupt() {
   if (delivered_ != before) return;
   if (++accesses_since_look_ >= kAccessesPerLook) PumpIfDue();
   if (delivered_ == before) NotePoll();
-}
-
-// The UARTs first: a driver's port accesses are nearly all theirs.
-uint8_t SerialBoard::inb(uint16_t port) {
-  uint8_t value = 0xFF;
-  if (const int i = UartAt(port); i >= 0) {
-    if (!in_use_[i]) TouchUart(i);
-    if (++accesses_since_look_ >= kAccessesPerLook) PumpIfDue();
-    const int offset = port - cards_[i].base;
-    value = uarts_[i].read(offset);
-    // Status reads are how a program polls its line.
-    if (offset == uart_reg::kLineStatus || offset == uart_reg::kModemStatus) NotePoll();
-  } else if (port == pic_port::kMasterCommand || port == pic_port::kMasterMask) {
-    value = master_.read(port & 1);
-  } else if (port == pic_port::kSlaveCommand || port == pic_port::kSlaveMask) {
-    value = slave_.read(port & 1);
-  }
-  Deliver();
-  return value;
-}
-
-void SerialBoard::outb(uint16_t port, uint8_t value) {
-  if (const int i = UartAt(port); i >= 0) {
-    if (!in_use_[i]) TouchUart(i);
-    const int offset = port - cards_[i].base;
-    uarts_[i].write(offset, value);
-  } else if (port == pic_port::kMasterCommand || port == pic_port::kMasterMask) {
-    master_.write(port & 1, value);
-  } else if (port == pic_port::kSlaveCommand || port == pic_port::kSlaveMask) {
-    slave_.write(port & 1, value);
-    UpdateCascade();
-  }
-  Deliver();
-}
-
-uint8_t inb(uint16_t port) {
-  SerialBoard* board = TheMachine().serial;
-  return board != nullptr ? board->inb(port) : 0xFF;
-}
-
-void outb(uint16_t port, uint8_t value) {
-  if (SerialBoard* board = TheMachine().serial) board->outb(port, value);
-}
-
-void cli() {
-  if (SerialBoard* board = TheMachine().serial) board->cli();
-}
-
-void sti() {
-  if (SerialBoard* board = TheMachine().serial) board->sti();
 }
 
 bool SaveInterrupts() {
