@@ -69,7 +69,7 @@ class SerialBoard {
   void Poll();
   // A screen of output is thousands of port accesses: the lines (and the clock that times
   // them) are looked at on every idle call, but only on every so many accesses between.
-  static constexpr uint32_t kAccessesPerLook = 64;
+  static constexpr uint32_t kAccessesPerLook = 256;
   // Sends what the lines have gathered of the program's output (done whenever it waits).
   void FlushLines();
   bool OutputWaiting() const { return lines_.OutputWaiting(); }
@@ -155,7 +155,7 @@ void setvect(uint8_t vector, InterruptHandler handler);
 void WaitForInterrupt();
 
 // The UARTs first: a driver's port accesses are nearly all theirs.
-inline uint8_t SerialBoard::inb(uint16_t port) {
+[[gnu::always_inline]] inline uint8_t SerialBoard::inb(uint16_t port) {
   uint8_t value = 0xFF;
   if (const int i = UartAt(port); i >= 0) {
     if (++accesses_since_look_ >= kAccessesPerLook || !in_use_[i]) BeforeUartAccess(i);
@@ -172,7 +172,7 @@ inline uint8_t SerialBoard::inb(uint16_t port) {
   return value;
 }
 
-inline void SerialBoard::outb(uint16_t port, uint8_t value) {
+[[gnu::always_inline]] inline void SerialBoard::outb(uint16_t port, uint8_t value) {
   if (const int i = UartAt(port); i >= 0) {
     if (!in_use_[i]) TouchUart(i);
     const int offset = port - cards_[i].base;
