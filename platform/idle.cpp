@@ -110,14 +110,6 @@ void FakeIdle::NotePoll() {
   if (++polls_ >= kPollsPerPause) Pause();
 }
 
-void NotePoll() {
-  if (Idle* idle = TheMachine().idle) idle->NotePoll();
-}
-
-void NoteActivity() {
-  if (Idle* idle = TheMachine().idle) idle->NoteActivity();
-}
-
 void DueAt(uint64_t ms) {
   if (Idle* idle = TheMachine().idle) idle->DueAt(ms);
 }

@@ -7,6 +7,8 @@
 #include <cstdint>
 #include <vector>
 
+#include "platform/machine.h"
+
 namespace pc {
 
 class FakeClock;
@@ -115,8 +117,13 @@ class FakeIdle final : public Idle {
 };
 
 // Convenience for the platform's own status reads: notes a poll on the installed idle, if any.
-void NotePoll();
-void NoteActivity();
+// Inline: a driver's status reads come here for every byte it sends.
+inline void NotePoll() {
+  if (Idle* idle = TheMachine().idle) idle->NotePoll();
+}
+inline void NoteActivity() {
+  if (Idle* idle = TheMachine().idle) idle->NoteActivity();
+}
 void DueAt(uint64_t ms);
 
 }  // namespace pc

@@ -73,7 +73,13 @@ bool FdLine::Fill() {
 }
 
 LineRead FdLine::Read(uint8_t& byte) {
-  if (head_ == size_ && !Fill()) return closed_ ? LineRead::kClosed : LineRead::kNothingYet;
+  // Carrier has just looked and found nothing: a look again now would find nothing either, and
+  // the line is read on every idle call.
+  const bool just_looked = looked_empty_;
+  looked_empty_ = false;
+  if (head_ == size_ && (just_looked || !Fill())) {
+    return closed_ ? LineRead::kClosed : LineRead::kNothingYet;
+  }
   byte = buffer_[head_++];
   return LineRead::kByte;
 }
@@ -135,7 +141,7 @@ bool FdLine::Carrier() {
   // byte found on the way is kept for Read. Sending what waits is how a stalled caller shows
   // (a few bytes wait for the program's next wait, gathered into one write).
   if (pending() >= kLineSendChunk) Send();
-  if (head_ == size_) Fill();
+  looked_empty_ = head_ == size_ && !Fill();
   return !closed_;
 }
 

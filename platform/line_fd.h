@@ -63,6 +63,7 @@ class FdLine : public LineBackend {
   uint8_t buffer_[512] = {};
   size_t head_ = 0;
   size_t size_ = 0;
+  bool looked_empty_ = false;  // Carrier's look ahead found nothing, for the Read just after it
   NonBlockingWriter writer_;
   // Bytes the other end has not taken, from out_head_ on.
   std::vector<uint8_t> out_;

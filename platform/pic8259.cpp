@@ -1,5 +1,7 @@
 #include "platform/pic8259.h"
 
+#include <bit>
+
 namespace pc {
 
 void Pic8259::reset() {
@@ -52,32 +54,19 @@ void Pic8259::write(int offset, uint8_t value) {
   }
   const uint8_t eoi = value & pic_cmd::kEoiMask;
   if (eoi == pic_cmd::kNonSpecificEoi) {
-    for (int line = 0; line < 8; ++line) {
-      if (isr_ & (1u << line)) {
-        isr_ = static_cast<uint8_t>(isr_ & ~(1u << line));
-        break;
-      }
-    }
+    isr_ = static_cast<uint8_t>(isr_ & (isr_ - 1));  // the highest priority in service
   } else if (eoi == pic_cmd::kSpecificEoi) {
     isr_ = static_cast<uint8_t>(isr_ & ~(1u << (value & 7)));
   }
 }
 
-void Pic8259::set_line(int line, bool level) {
-  const uint8_t bit = static_cast<uint8_t>(1u << (line & 7));
-  const bool was = (lines_ & bit) != 0;
-  if (level && !was) irr_ |= bit;
-  if (!level) irr_ = static_cast<uint8_t>(irr_ & ~bit);
-  lines_ = static_cast<uint8_t>(level ? (lines_ | bit) : (lines_ & ~bit));
-}
-
 int Pic8259::pending() const {
-  for (int line = 0; line < 8; ++line) {
-    const uint8_t bit = static_cast<uint8_t>(1u << line);
-    if (isr_ & bit) return -1;  // nothing of lower priority gets through
-    if ((irr_ & bit) && !(imr_ & bit)) return line;
-  }
-  return -1;
+  const unsigned requests = static_cast<unsigned>(irr_ & ~imr_) & 0xFFu;
+  if (requests == 0) return -1;
+  const int line = std::countr_zero(requests);
+  // What is in service holds back its own line and every line of lower priority.
+  if (isr_ != 0 && std::countr_zero(static_cast<unsigned>(isr_)) <= line) return -1;
+  return line;
 }
 
 int Pic8259::acknowledge() {

@@ -38,7 +38,13 @@ class Pic8259 {
 
   // An input line: a rising edge latches a request; a line that falls before it was served
   // withdraws it.
-  void set_line(int line, bool level);
+  void set_line(int line, bool level) {
+    const auto bit = static_cast<uint8_t>(1u << (line & 7));
+    const bool was = (lines_ & bit) != 0;
+    if (level && !was) irr_ |= bit;
+    if (!level) irr_ = static_cast<uint8_t>(irr_ & ~bit);
+    lines_ = static_cast<uint8_t>(level ? (lines_ | bit) : (lines_ & ~bit));
+  }
 
   // The highest-priority unmasked request above everything in service, or -1.
   int pending() const;

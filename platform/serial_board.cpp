@@ -17,9 +17,15 @@ constexpr double kLineBurstMs = 20.0;
 SerialBoard::SerialBoard(SerialLines& lines, Clock& clock,
                          const std::array<ComCard, kComPorts>& cards)
     : lines_(lines), clock_(clock), cards_(cards) {
+  // The controllers answer their own ports whatever a card's jumpers say.
+  for (uint16_t port = 0; port < kIsaPorts; ++port) {
+    const bool controller = port == pic_port::kMasterCommand || port == pic_port::kMasterMask ||
+                            port == pic_port::kSlaveCommand || port == pic_port::kSlaveMask;
+    uart_at_[port] = static_cast<int8_t>(controller ? -1 : UartAtHighPort(port));
+  }
   for (int i = 0; i < kComPorts; ++i) {
     const int port = i + 1;
-    uarts_[i].set_irq_callback([this, i](bool) { UpdateIrqLine(cards_[i].irq); });
+    uarts_[i].set_irq_callback([this, i](bool level) { SetUartRequest(i, level); });
     uarts_[i].set_transmit_callback([this, port](uint8_t byte) {
       // A byte on its way is work, not waiting: the status reads around it are no idle poll.
       NoteActivity();
@@ -30,23 +36,23 @@ SerialBoard::SerialBoard(SerialLines& lines, Clock& clock,
   }
 }
 
-int SerialBoard::UartAt(uint16_t port) const {
+int SerialBoard::UartAtHighPort(uint16_t port) const {
   for (int i = 0; i < kComPorts; ++i) {
     if (cards_[i].base != 0 && port >= cards_[i].base && port < cards_[i].base + 8) return i;
   }
   return -1;
 }
 
-void SerialBoard::UpdateIrqLine(int irq) {
+void SerialBoard::SetUartRequest(int i, bool level) {
   // Cards sharing a line: the line is high while any of them asks.
-  bool level = false;
-  for (int i = 0; i < kComPorts; ++i) {
-    if (cards_[i].irq == irq && uarts_[i].irq_line()) level = true;
-  }
+  const uint8_t irq = cards_[i].irq;
+  const auto bit = static_cast<uint8_t>(1u << i);
+  uint8_t& asking = uarts_asking_[irq];
+  asking = static_cast<uint8_t>(level ? asking | bit : asking & ~bit);
   if (irq < 8) {
-    master_.set_line(irq, level);
+    master_.set_line(irq, asking != 0);
   } else {
-    slave_.set_line(irq - 8, level);
+    slave_.set_line(irq - 8, asking != 0);
     UpdateCascade();
   }
 }
@@ -66,8 +72,7 @@ int SerialBoard::AcknowledgeNext() {
   return slave_.vector_base() + slave_line;
 }
 
-void SerialBoard::Deliver() {
-  if (!interrupts_on_ || delivering_ || master_.quiet()) return;
+void SerialBoard::DeliverPending() {
   delivering_ = true;
   for (;;) {
     const int vector = AcknowledgeNext();
@@ -87,11 +92,6 @@ void SerialBoard::Deliver() {
     interrupts_on_ = true;
   }
   delivering_ = false;
-}
-
-void SerialBoard::sti() {
-  interrupts_on_ = true;
-  Deliver();
 }
 
 void SerialBoard::PumpLine(int port, uint64_t now_ms, bool at_idle) {
@@ -145,6 +145,11 @@ void SerialBoard::PumpIfDue(bool at_idle) {
   }
 }
 
+void SerialBoard::BeforeUartAccess(int i) {
+  if (!in_use_[i]) TouchUart(i);
+  if (accesses_since_look_ >= kAccessesPerLook) PumpIfDue();
+}
+
 void SerialBoard::FlushLines() {
   lines_.FlushAll();
 }
@@ -177,55 +182,6 @@ void SerialBoard::WaitForInterrupt() {
   if (delivered_ != before) return;
   if (++accesses_since_look_ >= kAccessesPerLook) PumpIfDue();
   if (delivered_ == before) NotePoll();
-}
-
-uint8_t SerialBoard::inb(uint16_t port) {
-  uint8_t value = 0xFF;
-  if (port == pic_port::kMasterCommand || port == pic_port::kMasterMask) {
-    value = master_.read(port & 1);
-  } else if (port == pic_port::kSlaveCommand || port == pic_port::kSlaveMask) {
-    value = slave_.read(port & 1);
-  } else if (const int i = UartAt(port); i >= 0) {
-    if (!in_use_[i]) TouchUart(i);
-    if (++accesses_since_look_ >= kAccessesPerLook) PumpIfDue();
-    const int offset = port - cards_[i].base;
-    value = uarts_[i].read(offset);
-    // Status reads are how a program polls its line.
-    if (offset == uart_reg::kLineStatus || offset == uart_reg::kModemStatus) NotePoll();
-  }
-  Deliver();
-  return value;
-}
-
-void SerialBoard::outb(uint16_t port, uint8_t value) {
-  if (port == pic_port::kMasterCommand || port == pic_port::kMasterMask) {
-    master_.write(port & 1, value);
-  } else if (port == pic_port::kSlaveCommand || port == pic_port::kSlaveMask) {
-    slave_.write(port & 1, value);
-    UpdateCascade();
-  } else if (const int i = UartAt(port); i >= 0) {
-    if (!in_use_[i]) TouchUart(i);
-    const int offset = port - cards_[i].base;
-    uarts_[i].write(offset, value);
-  }
-  Deliver();
-}
-
-uint8_t inb(uint16_t port) {
-  SerialBoard* board = TheMachine().serial;
-  return board != nullptr ? board->inb(port) : 0xFF;
-}
-
-void outb(uint16_t port, uint8_t value) {
-  if (SerialBoard* board = TheMachine().serial) board->outb(port, value);
-}
-
-void cli() {
-  if (SerialBoard* board = TheMachine().serial) board->cli();
-}
-
-void sti() {
-  if (SerialBoard* board = TheMachine().serial) board->sti();
 }
 
 bool SaveInterrupts() {

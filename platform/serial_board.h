@@ -9,6 +9,8 @@
 #include <vector>
 
 #include "platform/clock.h"
+#include "platform/idle.h"
+#include "platform/machine.h"
 #include "platform/pic8259.h"
 #include "platform/serial_lines.h"
 #include "platform/uart8250.h"
@@ -53,7 +55,10 @@ class SerialBoard {
   void outb(uint16_t port, uint8_t value);
 
   void cli() { interrupts_on_ = false; }
-  void sti();
+  void sti() {
+    interrupts_on_ = true;
+    Deliver();
+  }
   bool interrupts_on() const { return interrupts_on_; }
 
   InterruptHandler getvect(uint8_t vector) const { return vectors_[vector]; }
@@ -64,7 +69,7 @@ class SerialBoard {
   void Poll();
   // A screen of output is thousands of port accesses: the lines (and the clock that times
   // them) are looked at on every idle call, but only on every so many accesses between.
-  static constexpr uint32_t kAccessesPerLook = 64;
+  static constexpr uint32_t kAccessesPerLook = 256;
   // Sends what the lines have gathered of the program's output (done whenever it waits).
   void FlushLines();
   bool OutputWaiting() const { return lines_.OutputWaiting(); }
@@ -78,22 +83,36 @@ class SerialBoard {
   uint64_t interrupts_delivered() const { return delivered_; }
 
  private:
-  int UartAt(uint16_t port) const;
-  void UpdateIrqLine(int irq);
+  int UartAt(uint16_t port) const {
+    return port < kIsaPorts ? uart_at_[port] : UartAtHighPort(port);
+  }
+  int UartAtHighPort(uint16_t port) const;
+  // The UART's interrupt output (OUT2 gated) changed: its card's request line follows.
+  void SetUartRequest(int i, bool level);
   void UpdateCascade();
   int AcknowledgeNext();
-  void Deliver();
+  // Asked after every port access: the common answer, nothing to deliver, costs no call.
+  void Deliver() {
+    if (interrupts_on_ && !delivering_ && !master_.quiet()) DeliverPending();
+  }
+  void DeliverPending();
   void PumpLine(int port, uint64_t now_ms, bool at_idle);
   // Looks at the lines; between idle calls, once a millisecond at most.
   void PumpIfDue(bool at_idle = false);
   void TouchUart(int i);
+  // The rare work before a UART access: the first touch, the look at the lines now and then.
+  void BeforeUartAccess(int i);
   void ApplyLineSpeed(int i, uint16_t divisor);
 
   SerialLines& lines_;
   Clock& clock_;
   std::array<ComCard, kComPorts> cards_;
+  // The UART (0-3) each port of the ISA bus's address space reaches, or -1.
+  static constexpr uint16_t kIsaPorts = 0x400;
+  std::array<int8_t, kIsaPorts> uart_at_{};
   std::array<Uart8250, kComPorts> uarts_;
-  std::array<bool, kComPorts> in_use_{};  // the program has touched this UART
+  std::array<bool, kComPorts> in_use_{};     // the program has touched this UART
+  std::array<uint8_t, 256> uarts_asking_{};  // per request line, a bit for each UART on it
   Pic8259 master_{kMasterVectorBase, kBiosMasterMask};
   Pic8259 slave_{kSlaveVectorBase, kBiosSlaveMask};
   std::array<InterruptHandler, 256> vectors_{};
@@ -109,16 +128,62 @@ class SerialBoard {
 };
 
 // The processor's view, through the installed machine. Without a serial board, ports read
-// FFh (nothing on the bus) and writes go nowhere.
-uint8_t inb(uint16_t port);
-void outb(uint16_t port, uint8_t value);
-void cli();
-void sti();
+// FFh (nothing on the bus) and writes go nowhere. Inline, with the board's access path below: a
+// driver sends a byte with about eleven port accesses.
+inline uint8_t inb(uint16_t port) {
+  SerialBoard* board = TheMachine().serial;
+  return board != nullptr ? board->inb(port) : 0xFF;
+}
+
+inline void outb(uint16_t port, uint8_t value) {
+  if (SerialBoard* board = TheMachine().serial) board->outb(port, value);
+}
+
+inline void cli() {
+  if (SerialBoard* board = TheMachine().serial) board->cli();
+}
+
+inline void sti() {
+  if (SerialBoard* board = TheMachine().serial) board->sti();
+}
+
 // pushf/cli ... popf: the flag as it was, to be put back by RestoreInterrupts.
 bool SaveInterrupts();
 void RestoreInterrupts(bool were_on);
 InterruptHandler getvect(uint8_t vector);
 void setvect(uint8_t vector, InterruptHandler handler);
 void WaitForInterrupt();
+
+// The UARTs first: a driver's port accesses are nearly all theirs.
+[[gnu::always_inline]] inline uint8_t SerialBoard::inb(uint16_t port) {
+  uint8_t value = 0xFF;
+  if (const int i = UartAt(port); i >= 0) {
+    if (++accesses_since_look_ >= kAccessesPerLook || !in_use_[i]) BeforeUartAccess(i);
+    const int offset = port - cards_[i].base;
+    value = uarts_[i].read(offset);
+    // Status reads are how a program polls its line.
+    if (offset == uart_reg::kLineStatus || offset == uart_reg::kModemStatus) NotePoll();
+  } else if (port == pic_port::kMasterCommand || port == pic_port::kMasterMask) {
+    value = master_.read(port & 1);
+  } else if (port == pic_port::kSlaveCommand || port == pic_port::kSlaveMask) {
+    value = slave_.read(port & 1);
+  }
+  Deliver();
+  return value;
+}
+
+[[gnu::always_inline]] inline void SerialBoard::outb(uint16_t port, uint8_t value) {
+  if (const int i = UartAt(port); i >= 0) {
+    if (!in_use_[i]) TouchUart(i);
+    const int offset = port - cards_[i].base;
+    uarts_[i].write(offset, value);
+  } else if (port == pic_port::kMasterCommand || port == pic_port::kMasterMask) {
+    master_.write(port & 1, value);
+  } else if (port == pic_port::kSlaveCommand || port == pic_port::kSlaveMask) {
+    slave_.write(port & 1, value);
+    UpdateCascade();
+  }
+  Deliver();
+}
 
 }  // namespace pc

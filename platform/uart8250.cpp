@@ -17,22 +17,6 @@ void Uart8250::reset() {
   update_irq();
 }
 
-uint8_t Uart8250::pending_ident() const {
-  if ((ier_ & ier::kLineStatus) && (lsr_ & lsr::kErrors)) return iir::kLineStatus;
-  if ((ier_ & ier::kReceivedData) && (lsr_ & lsr::kDataReady)) return iir::kReceivedData;
-  if ((ier_ & ier::kTransmitEmpty) && thre_pending_) return iir::kTransmitEmpty;
-  if ((ier_ & ier::kModemStatus) && (msr_ & msr::kDeltas)) return iir::kModemStatus;
-  return iir::kNonePending;
-}
-
-void Uart8250::update_irq() {
-  // OUT2 is the PC's gate between the chip's INTRPT pin and the bus.
-  const bool level = pending_ident() != iir::kNonePending && (mcr_ & mcr::kOut2) != 0;
-  if (level == irq_level_) return;
-  irq_level_ = level;
-  if (irq_callback_) irq_callback_(level);
-}
-
 uint8_t Uart8250::peek(int offset) const {
   switch (offset & 7) {
     case uart_reg::kData:
@@ -51,78 +35,6 @@ uint8_t Uart8250::peek(int offset) const {
       return msr_;
     default:
       return scr_;
-  }
-}
-
-uint8_t Uart8250::read(int offset) {
-  const uint8_t value = peek(offset);
-  switch (offset & 7) {
-    case uart_reg::kData:
-      if (!(lcr_ & lcr::kDivisorLatch)) lsr_ &= static_cast<uint8_t>(~lsr::kDataReady);
-      break;
-    case uart_reg::kIntIdent:
-      // Reading IIR while it names the transmit interrupt is what acknowledges it.
-      if ((value & iir::kIdMask) == iir::kTransmitEmpty && !(value & iir::kNonePending)) {
-        thre_pending_ = false;
-      }
-      break;
-    case uart_reg::kLineStatus:
-      lsr_ &= static_cast<uint8_t>(~lsr::kErrors);
-      break;
-    case uart_reg::kModemStatus:
-      msr_ &= static_cast<uint8_t>(~msr::kDeltas);
-      break;
-    default:
-      break;
-  }
-  update_irq();
-  return value;
-}
-
-void Uart8250::write(int offset, uint8_t value) {
-  switch (offset & 7) {
-    case uart_reg::kData:
-      if (lcr_ & lcr::kDivisorLatch) {
-        dll_ = value;
-        break;
-      }
-      // The byte goes straight through the shifter: the line takes it at once, so THR is
-      // empty again when the write returns and the transmit interrupt is raised anew.
-      thre_pending_ = false;
-      lsr_ &= static_cast<uint8_t>(~(lsr::kTransmitEmpty | lsr::kShifterEmpty));
-      if (transmit_) transmit_(value);
-      lsr_ |= lsr::kTransmitEmpty | lsr::kShifterEmpty;
-      thre_pending_ = true;
-      break;
-    case uart_reg::kIntEnable:
-      if (lcr_ & lcr::kDivisorLatch) {
-        dlm_ = value;
-        break;
-      }
-      ier_ = value & ier::kMask;
-      // The real chip raises the transmit interrupt again whenever ETBEI is written 1 while
-      // THR is empty; drivers rely on it to restart sending.
-      if ((ier_ & ier::kTransmitEmpty) && (lsr_ & lsr::kTransmitEmpty)) thre_pending_ = true;
-      break;
-    case uart_reg::kIntIdent:
-      fifo_on_ = (value & fcr::kEnable) != 0;
-      break;
-    case uart_reg::kLineControl:
-      lcr_ = value;
-      break;
-    case uart_reg::kModemControl:
-      mcr_ = value & mcr::kMask;
-      break;
-    case uart_reg::kLineStatus:
-    case uart_reg::kModemStatus:
-      break;  // read-only on the 8250
-    default:
-      scr_ = value;
-      break;
-  }
-  update_irq();
-  if ((offset & 7) == uart_reg::kLineControl && !(lcr_ & lcr::kDivisorLatch) && line_settings_) {
-    line_settings_(divisor(), lcr_);
   }
 }
 

@@ -137,8 +137,21 @@ class Uart8250 {
 
  private:
   void set_modem_line(uint8_t bit, uint8_t delta, bool on);
-  uint8_t pending_ident() const;
-  void update_irq();
+  // Every port access of a driver asks these: inline, and the callback only on a change.
+  uint8_t pending_ident() const {
+    if ((ier_ & ier::kLineStatus) && (lsr_ & lsr::kErrors)) return iir::kLineStatus;
+    if ((ier_ & ier::kReceivedData) && (lsr_ & lsr::kDataReady)) return iir::kReceivedData;
+    if ((ier_ & ier::kTransmitEmpty) && thre_pending_) return iir::kTransmitEmpty;
+    if ((ier_ & ier::kModemStatus) && (msr_ & msr::kDeltas)) return iir::kModemStatus;
+    return iir::kNonePending;
+  }
+  void update_irq() {
+    // OUT2 is the PC's gate between the chip's INTRPT pin and the bus.
+    const bool level = (mcr_ & mcr::kOut2) != 0 && pending_ident() != iir::kNonePending;
+    if (level == irq_level_) return;
+    irq_level_ = level;
+    if (irq_callback_) irq_callback_(level);
+  }
 
   IrqCallback irq_callback_;
   TransmitCallback transmit_;
@@ -157,5 +170,95 @@ class Uart8250 {
   bool fifo_on_ = false;
   bool irq_level_ = false;
 };
+
+// Inline: every port access of a driver comes here, thousands for a screen of output.
+
+// Only a read that clears something looks at the interrupt output again: the output follows
+// the chip's state, and a read that changes nothing leaves it as it was.
+inline uint8_t Uart8250::read(int offset) {
+  switch (offset & 7) {
+    case uart_reg::kData:
+      if (lcr_ & lcr::kDivisorLatch) return dll_;
+      if (lsr_ & lsr::kDataReady) {
+        lsr_ &= static_cast<uint8_t>(~lsr::kDataReady);
+        update_irq();
+      }
+      return rbr_;
+    case uart_reg::kIntIdent: {
+      const uint8_t ident = pending_ident();
+      // Reading IIR while it names the transmit interrupt is what acknowledges it.
+      if (ident == iir::kTransmitEmpty) {
+        thre_pending_ = false;
+        update_irq();
+      }
+      return static_cast<uint8_t>(ident | (fifo_on_ ? iir::kFifoOn : 0));
+    }
+    case uart_reg::kLineStatus: {
+      const uint8_t value = lsr_;
+      if (lsr_ & lsr::kErrors) {
+        lsr_ &= static_cast<uint8_t>(~lsr::kErrors);
+        update_irq();
+      }
+      return value;
+    }
+    case uart_reg::kModemStatus: {
+      const uint8_t value = msr_;
+      if (msr_ & msr::kDeltas) {
+        msr_ &= static_cast<uint8_t>(~msr::kDeltas);
+        update_irq();
+      }
+      return value;
+    }
+    default:
+      return peek(offset);
+  }
+}
+
+inline void Uart8250::write(int offset, uint8_t value) {
+  switch (offset & 7) {
+    case uart_reg::kData:
+      if (lcr_ & lcr::kDivisorLatch) {
+        dll_ = value;
+        break;
+      }
+      // The byte goes straight through the shifter: the line takes it at once, so THR is
+      // empty again when the write returns and the transmit interrupt is raised anew.
+      thre_pending_ = false;
+      lsr_ &= static_cast<uint8_t>(~(lsr::kTransmitEmpty | lsr::kShifterEmpty));
+      if (transmit_) transmit_(value);
+      lsr_ |= lsr::kTransmitEmpty | lsr::kShifterEmpty;
+      thre_pending_ = true;
+      break;
+    case uart_reg::kIntEnable:
+      if (lcr_ & lcr::kDivisorLatch) {
+        dlm_ = value;
+        break;
+      }
+      ier_ = value & ier::kMask;
+      // The real chip raises the transmit interrupt again whenever ETBEI is written 1 while
+      // THR is empty; drivers rely on it to restart sending.
+      if ((ier_ & ier::kTransmitEmpty) && (lsr_ & lsr::kTransmitEmpty)) thre_pending_ = true;
+      break;
+    case uart_reg::kIntIdent:
+      fifo_on_ = (value & fcr::kEnable) != 0;
+      break;
+    case uart_reg::kLineControl:
+      lcr_ = value;
+      break;
+    case uart_reg::kModemControl:
+      mcr_ = value & mcr::kMask;
+      break;
+    case uart_reg::kLineStatus:
+    case uart_reg::kModemStatus:
+      break;  // read-only on the 8250
+    default:
+      scr_ = value;
+      break;
+  }
+  update_irq();
+  if ((offset & 7) == uart_reg::kLineControl && !(lcr_ & lcr::kDivisorLatch) && line_settings_) {
+    line_settings_(divisor(), lcr_);
+  }
+}
 
 }  // namespace pc
