@@ -1,5 +1,6 @@
 #include "platform/fossil_service.h"
 
+#include "platform/clock.h"
 #include "platform/idle.h"
 #include "platform/machine.h"
 
@@ -15,6 +16,8 @@ bool FossilService::LookAhead(int index) {
   if (state.has_byte) return true;
   LineBackend* line = lines_.line(index + 1);
   if (line == nullptr) return false;
+  // The program looks for input: the line may wake its waits again until a byte is found.
+  lines_.set_input_held(index + 1, false);
   // The line's own protocol bytes are passed over, a bounded number per look: a flood of them
   // leaves the program's status calls and waits, where its checks run, as they were.
   for (int passed = 0; passed < kControlBytesPerLook; ++passed) {
@@ -22,9 +25,14 @@ bool FossilService::LookAhead(int index) {
     if (got == LineRead::kControl) continue;
     if (got != LineRead::kByte) return false;
     state.has_byte = true;
+    // Until the program looks again, more input is not what it waits for.
+    lines_.set_input_held(index + 1, true);
     NoteActivity();
     return true;
   }
+  // Nothing but protocol: the rest is looked at a little later, not at every wake.
+  lines_.set_input_held(index + 1, true);
+  DueAt(clock().MonotonicMs() + kPacedLookMs);
   return false;
 }
 

@@ -24,7 +24,11 @@ void RealIdle::BeforeWait() {
 bool RealIdle::Block(int timeout_ms) {
   std::vector<pollfd> fds;
   fds.reserve(wake_fds_.size() + output_fds_.size());
-  for (int fd : wake_fds_) fds.push_back(pollfd{fd, POLLIN, 0});
+  const SerialBoard* board = TheMachine().serial;
+  // A negative descriptor is passed over by poll: a line whose input is held wakes nothing.
+  for (int fd : wake_fds_) {
+    fds.push_back(pollfd{board != nullptr && board->InputHeld(fd) ? -1 : fd, POLLIN, 0});
+  }
   // A line that has not taken all it was sent wakes the wait when it can take more.
   for (int fd : output_fds_) fds.push_back(pollfd{fd, POLLOUT, 0});
   output_fds_.clear();
@@ -34,7 +38,7 @@ bool RealIdle::Block(int timeout_ms) {
   }
   CheckTermination();
   // The serial lines are read while the program waits, as the UART would receive them.
-  if (SerialBoard* board = TheMachine().serial) board->Poll();
+  if (SerialBoard* serial = TheMachine().serial) serial->Poll();
   return woken;
 }
 

@@ -112,7 +112,9 @@ void SerialBoard::PumpLine(int port, uint64_t now_ms, bool at_idle) {
   credit_ms_[i] = now_ms;
   const double burst = bytes_per_ms * kLineBurstMs;
   if (credit > burst) credit = burst < kPumpBudget ? burst : kPumpBudget;
-  if (at_idle && credit < 1) credit = 1;
+  // The first byte after a quiet spell may have come at any moment of it: an idle call takes it
+  // at once. A line that keeps sending gets no more than its speed.
+  if (at_idle && credit < 1 && line_quiet_[i]) credit = 1;
   // A byte waits in RBR until the program has taken the one before.
   while (credit >= 1 && !uart.receive_ready()) {
     uint8_t byte = 0;
@@ -121,17 +123,27 @@ void SerialBoard::PumpLine(int port, uint64_t now_ms, bool at_idle) {
       // The line's own protocol: it costs the pass what a byte costs, but it is no activity of
       // the program's, so a flood of it leaves the waits, the watchdog and the signals as they are.
       credit -= 1;
-      if (credit < 1) DueAt(now_ms + 1);  // more may wait where no descriptor shows it
+      line_quiet_[i] = false;
       continue;
     }
     if (got != LineRead::kByte) {
       credit = 0;  // a quiet line saves up nothing for later
+      line_quiet_[i] = true;
       break;
     }
+    line_quiet_[i] = false;
     credit -= 1;
     NoteActivity();
     uart.receive(byte);
     Deliver();
+  }
+  // More waits than the chip can have received by now: it is looked at when the speed allows,
+  // not at every wake its descriptor would give.
+  const bool held = !line_quiet_[i];
+  lines_.set_input_held(port, held);
+  if (held && credit < 1) {
+    const auto wait_ms = static_cast<uint64_t>((1 - credit) / bytes_per_ms) + 1;
+    DueAt(now_ms + (wait_ms > kPacedLookMs ? wait_ms : kPacedLookMs));
   }
 }
 
@@ -161,6 +173,7 @@ void SerialBoard::Poll() {
 
 void SerialBoard::TouchUart(int i) {
   in_use_[i] = true;
+  line_quiet_[i] = true;
   lines_.line(i + 1);
   credit_ms_[i] = clock_.MonotonicMs();
   receive_credit_[i] = 0;

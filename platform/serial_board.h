@@ -74,6 +74,7 @@ class SerialBoard {
   void FlushLines();
   bool OutputWaiting() const { return lines_.OutputWaiting(); }
   bool OutputWakeFds(std::vector<int>& fds) const { return lines_.OutputWakeFds(fds); }
+  bool InputHeld(int fd) const { return lines_.InputHeld(fd); }
   // A wait loop's pass: delivers what is pending, and when nothing was, notes an idle poll.
   void WaitForInterrupt();
 
@@ -124,6 +125,8 @@ class SerialBoard {
   // Bytes each line may still hand to its UART: they arrive at the programmed line speed.
   std::array<double, kComPorts> receive_credit_{};
   std::array<uint64_t, kComPorts> credit_ms_{};
+  // The line had nothing more at the last look: what comes next may have come at any moment.
+  std::array<bool, kComPorts> line_quiet_{};
   std::array<uint16_t, kComPorts> line_divisor_{};  // the divisor the line was last told
 };
 

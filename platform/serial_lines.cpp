@@ -40,6 +40,13 @@ bool SerialLines::OutputWaiting() const {
   return false;
 }
 
+bool SerialLines::InputHeld(int fd) const {
+  for (int i = 0; i < kComPorts; ++i) {
+    if (held_[i] && lines_[i] != nullptr && lines_[i]->WakeFd() == fd) return true;
+  }
+  return false;
+}
+
 bool SerialLines::OutputWakeFds(std::vector<int>& fds) const {
   fds.clear();
   bool all_tell = true;

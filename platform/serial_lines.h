@@ -4,6 +4,7 @@
 #pragma once
 
 #include <array>
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <vector>
@@ -13,6 +14,9 @@
 namespace pc {
 
 constexpr int kComPorts = 4;
+// A line whose input is held is looked at again this soon at the most often: a caller who sends
+// without pause costs the node a look every so often, not a wake for every byte.
+constexpr uint64_t kPacedLookMs = 10;
 
 class SerialLines {
  public:
@@ -37,6 +41,12 @@ class SerialLines {
   bool OutputWaiting() const;
   // The descriptors that tell when those lines can take more; false when one of them cannot.
   bool OutputWakeFds(std::vector<int>& fds) const;
+  // Input the receiving side will not take yet (the UART at its speed, a byte the FOSSIL holds
+  // for the program): the line's descriptor then wakes no wait, or a caller who sends without
+  // pause would keep the node busy.
+  void set_input_held(int port, bool held) { held_[port - 1] = held; }
+  // The descriptor belongs to a line whose input is held.
+  bool InputHeld(int fd) const;
 
  private:
   Factory factory_;
@@ -44,6 +54,7 @@ class SerialLines {
   std::array<std::unique_ptr<LineBackend>, kComPorts> owned_{};
   std::array<LineBackend*, kComPorts> lines_{};
   std::array<bool, kComPorts> tried_{};
+  std::array<bool, kComPorts> held_{};
 };
 
 }  // namespace pc

@@ -13,6 +13,7 @@
 #include <string>
 
 #include "tests/e2e/soak_caller.h"
+#include "tests/support/process_use.h"
 #include "tests/support/read_until_quiet.h"
 #include "tests/support/temp_dir.h"
 
@@ -21,21 +22,10 @@ namespace {
 
 constexpr int32_t kBucks = 1'000'000;
 
-// Processor time the process has had so far, in seconds (the scheduler's own count).
-double ProcessorSeconds(pid_t pid) {
-  std::ifstream in("/proc/" + std::to_string(pid) + "/schedstat");
-  double ns = 0;
-  in >> ns;
-  return ns / 1e9;
-}
+using testing_support::ProcessorSeconds;
 
 long PeakKb(pid_t pid) {
-  std::ifstream in("/proc/" + std::to_string(pid) + "/status");
-  std::string line;
-  while (std::getline(in, line)) {
-    if (line.rfind("VmHWM:", 0) == 0) return std::atol(line.c_str() + 6);
-  }
-  return 0;
+  return testing_support::StatusKb(pid, "VmHWM");
 }
 
 size_t Count(const std::string& text, const std::string& what) {

@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "tests/e2e/soak_caller.h"
+#include "tests/support/process_use.h"
 #include "tests/support/test_seed.h"
 
 namespace e2e {
@@ -45,15 +46,13 @@ double SecondsSince(Clock::time_point start) {
   return std::chrono::duration<double>(Clock::now() - start).count();
 }
 
-// A figure of /proc/<pid>/status in kB ("VmHWM", "VmRSS"); 0 when the process has gone.
-long StatusKb(pid_t pid, const std::string& field) {
-  std::ifstream in("/proc/" + std::to_string(pid) + "/status");
-  std::string line;
-  while (std::getline(in, line)) {
-    if (line.rfind(field + ":", 0) == 0) return std::atol(line.c_str() + field.size() + 1);
-  }
-  return 0;
-}
+using testing_support::ProcessorSeconds;
+using testing_support::StatusKb;
+
+// A door's share of a core while its caller floods it with bytes that change nothing: the line
+// brings them no faster than its speed, so the flood costs next to nothing (it took most of a
+// core when every byte woke the door).
+constexpr double kFloodedShareBound = 0.15;
 
 namespace telnet {
 constexpr char kIac = '\xFF';
@@ -222,6 +221,8 @@ TEST_P(HostileCaller, DoorStaysSmallEndsAtOnceOnASignalAndTheOtherNodePlaysOn) {
                 false, seed + 1);
   const int half_ms = HalfFloodMs();
   bool other_played = false;
+  const double quiet_start_s = ProcessorSeconds(quiet.pid());
+  const auto flood_start = Clock::now();
   for (const bool reading : {true, false}) {
     const auto end = Clock::now() + std::chrono::milliseconds(half_ms);
     while (Clock::now() < end) {
@@ -239,6 +240,9 @@ TEST_P(HostileCaller, DoorStaysSmallEndsAtOnceOnASignalAndTheOtherNodePlaysOn) {
     }
   }
   EXPECT_TRUE(Record(game.Traders(), 2) == WithBucks(WithShip(Record(before, 2), "Beacon"), -1000));
+  const double quiet_share =
+      (ProcessorSeconds(quiet.pid()) - quiet_start_s) / SecondsSince(flood_start);
+  EXPECT_LT(quiet_share, kFloodedShareBound) << "the flood keeps the door busy";
 
   const long quiet_peak_kb = StatusKb(quiet.pid(), "VmHWM");
   const long noisy_peak_kb = StatusKb(noisy.pid(), "VmHWM");
@@ -267,11 +271,12 @@ TEST_P(HostileCaller, DoorStaysSmallEndsAtOnceOnASignalAndTheOtherNodePlaysOn) {
   EXPECT_GE(noisy_seconds, 0);
   EXPECT_LT(noisy_seconds, 2.0) << "the noisy door noticed the signal late";
   std::printf(
-      "[ figure ] %s, %.1f s reading then %.1f s not: flood %zu bytes sent, peak memory %ld kB "
-      "(%ld kB at the menu), SIGTERM to exit %.3f s; noise %zu bytes sent, peak %ld kB "
-      "(%ld kB), SIGTERM to exit %.3f s\n",
-      c.name, half_ms / 1000.0, half_ms / 1000.0, quiet_flood.sent(), quiet_peak_kb, quiet_start_kb,
-      quiet_seconds, noise.sent(), noisy_peak_kb, noisy_start_kb, noisy_seconds);
+      "[ figure ] %s, %.1f s reading then %.1f s not: flood %zu bytes sent, %.1f %% of a core, "
+      "peak memory %ld kB (%ld kB at the menu), SIGTERM to exit %.3f s; noise %zu bytes sent, "
+      "peak %ld kB (%ld kB), SIGTERM to exit %.3f s\n",
+      c.name, half_ms / 1000.0, half_ms / 1000.0, quiet_flood.sent(), quiet_share * 100,
+      quiet_peak_kb, quiet_start_kb, quiet_seconds, noise.sent(), noisy_peak_kb, noisy_start_kb,
+      noisy_seconds);
 
   const Bytes after = game.Traders();
   EXPECT_TRUE(Record(after, 1) == WithBucks(WithShip(Record(before, 1), "Lantern"), -1000))
