@@ -21,6 +21,7 @@
 #include <vector>
 
 #include "tests/support/door_process.h"
+#include "tests/support/process_use.h"
 
 namespace bench {
 
@@ -79,33 +80,17 @@ class Game {
   fs::path path_;
 };
 
-// Processor time a process has used so far, in seconds, to the nanosecond (the scheduler's own
-// count, not the 10 ms ticks of utime and stime).
-inline double CpuSeconds(pid_t pid) {
-  std::ifstream in("/proc/" + std::to_string(pid) + "/schedstat");
-  double ns = 0;
-  in >> ns;
-  return ns / 1e9;
-}
-
-// A number from a process's status file ("VmRSS:", "voluntary_ctxt_switches:").
-inline long StatusField(pid_t pid, const std::string& field) {
-  std::ifstream in("/proc/" + std::to_string(pid) + "/status");
-  std::string line;
-  while (std::getline(in, line)) {
-    if (line.rfind(field, 0) == 0) return std::atol(line.c_str() + field.size());
-  }
-  return 0;
-}
+using testing_support::ProcessorSeconds;
+using testing_support::StatusNumber;
 
 // The resident memory of a process, in kilobytes.
 inline long RssKb(pid_t pid) {
-  return StatusField(pid, "VmRSS:");
+  return StatusNumber(pid, "VmRSS");
 }
 
 // How often a process has gone to sleep so far (each sleep ends in a wake).
 inline long Sleeps(pid_t pid) {
-  return StatusField(pid, "voluntary_ctxt_switches:");
+  return StatusNumber(pid, "voluntary_ctxt_switches");
 }
 
 struct Door {

@@ -111,14 +111,14 @@ int main(int argc, char** argv) {
     if (!door.AtMenu()) return 1;
     const std::unique_ptr<Dosbox> dosbox = Dosbox::Start(game.root());
     sleep(3);  // DOSBox starts up and the program begins to poll
-    const double door_before = CpuSeconds(door.pid);
+    const double door_before = ProcessorSeconds(door.pid);
     const long sleeps_before = Sleeps(door.pid);
-    const double box_before = dosbox ? CpuSeconds(dosbox->pid()) : 0.0;
+    const double box_before = dosbox ? ProcessorSeconds(dosbox->pid()) : 0.0;
     const auto wall_before = Clock::now();
     sleep(static_cast<unsigned>(seconds));
-    const double door_cpu = CpuSeconds(door.pid) - door_before;
+    const double door_cpu = ProcessorSeconds(door.pid) - door_before;
     const long door_sleeps = Sleeps(door.pid) - sleeps_before;
-    const double box_cpu = dosbox ? CpuSeconds(dosbox->pid()) - box_before : 0.0;
+    const double box_cpu = dosbox ? ProcessorSeconds(dosbox->pid()) - box_before : 0.0;
     const double wall = Ms(Clock::now() - wall_before) / 1000.0;
     std::printf("one door idle at the menu for %.1f s\n", wall);
     std::printf(
@@ -145,11 +145,11 @@ int main(int argc, char** argv) {
     }
     sleep(1);
     std::vector<double> before;
-    for (auto& door : doors) before.push_back(CpuSeconds(door->pid));
+    for (auto& door : doors) before.push_back(ProcessorSeconds(door->pid));
     const auto wall_before = Clock::now();
     sleep(static_cast<unsigned>(seconds));
     double total = 0.0;
-    for (size_t i = 0; i < doors.size(); ++i) total += CpuSeconds(doors[i]->pid) - before[i];
+    for (size_t i = 0; i < doors.size(); ++i) total += ProcessorSeconds(doors[i]->pid) - before[i];
     const double wall = Ms(Clock::now() - wall_before) / 1000.0;
     std::printf("%d doors idle at the menu on one game directory for %.1f s\n", nodes, wall);
     std::printf("  together %.4f s = %.4f %% of one core\n", total, Percent(total, wall));

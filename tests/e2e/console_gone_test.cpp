@@ -25,7 +25,7 @@ constexpr int32_t kBucks = 1'000'000;
 using testing_support::ProcessorSeconds;
 
 long PeakKb(pid_t pid) {
-  return testing_support::StatusKb(pid, "VmHWM");
+  return testing_support::StatusNumber(pid, "VmHWM");
 }
 
 size_t Count(const std::string& text, const std::string& what) {

@@ -47,7 +47,7 @@ double SecondsSince(Clock::time_point start) {
 }
 
 using testing_support::ProcessorSeconds;
-using testing_support::StatusKb;
+using testing_support::StatusNumber;
 
 // A door's share of a core while its caller floods it with bytes that change nothing: the line
 // brings them no faster than its speed, so the flood costs next to nothing (it took most of a
@@ -206,8 +206,8 @@ TEST_P(HostileCaller, DoorStaysSmallEndsAtOnceOnASignalAndTheOtherNodePlaysOn) {
   ASSERT_TRUE(other.WaitFor("Enter Your Choice:", 30000)) << other.Plain();
   ASSERT_TRUE(noisy.WaitFor("Enter Your Choice:", 30000)) << noisy.Plain();
   ASSERT_TRUE(RenameShip(quiet, "Lantern"));
-  const long quiet_start_kb = StatusKb(quiet.pid(), "VmHWM");
-  const long noisy_start_kb = StatusKb(noisy.pid(), "VmHWM");
+  const long quiet_start_kb = StatusNumber(quiet.pid(), "VmHWM");
+  const long noisy_start_kb = StatusNumber(noisy.pid(), "VmHWM");
 
   // On a telnet line the quiet flood is the protocol's own bytes alone, a stream without a key;
   // off one every byte is data, and only bytes from 80h up leave a menu alone.
@@ -244,8 +244,8 @@ TEST_P(HostileCaller, DoorStaysSmallEndsAtOnceOnASignalAndTheOtherNodePlaysOn) {
       (ProcessorSeconds(quiet.pid()) - quiet_start_s) / SecondsSince(flood_start);
   EXPECT_LT(quiet_share, kFloodedShareBound) << "the flood keeps the door busy";
 
-  const long quiet_peak_kb = StatusKb(quiet.pid(), "VmHWM");
-  const long noisy_peak_kb = StatusKb(noisy.pid(), "VmHWM");
+  const long quiet_peak_kb = StatusNumber(quiet.pid(), "VmHWM");
+  const long noisy_peak_kb = StatusNumber(noisy.pid(), "VmHWM");
   EXPECT_LT(quiet_peak_kb - quiet_start_kb, kGrowthBoundKb);
   EXPECT_LT(noisy_peak_kb - noisy_start_kb, kGrowthBoundKb);
   // The signal comes while the floods go on.

@@ -17,8 +17,9 @@ inline double ProcessorSeconds(pid_t pid) {
   return ns / 1e9;
 }
 
-// A figure of /proc/<pid>/status in kB ("VmHWM", "VmRSS"); 0 when the process has gone.
-inline long StatusKb(pid_t pid, const std::string& field) {
+// A number of /proc/<pid>/status ("VmHWM" in kB, "voluntary_ctxt_switches"); 0 when the
+// process has gone.
+inline long StatusNumber(pid_t pid, const std::string& field) {
   std::ifstream in("/proc/" + std::to_string(pid) + "/status");
   std::string line;
   while (std::getline(in, line)) {
