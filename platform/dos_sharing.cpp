@@ -110,14 +110,13 @@ constexpr uint32_t kGateLongestStepMs = 100;
 constexpr uint64_t kLongestGivingWayMs = 3000;
 
 // The gate is a write lock, which needs a descriptor open for writing: the file's own when it
-// is one, else the same file opened again for writing. A file that nobody may write (read-only
-// attribute, read-only mount) has no gate; JoinSharing does without it there, as it does where
-// the lock calls fail.
+// is one (`writable`, as the caller opened it), else the same file opened again for writing. A file
+// that nobody may write (read-only attribute, read-only mount) has no gate; JoinSharing does
+// without it there, as it does where the lock calls fail.
 class Gate {
  public:
-  explicit Gate(int fd) {
-    const int flags = ::fcntl(fd, F_GETFL);
-    if (flags >= 0 && (flags & O_ACCMODE) != O_RDONLY) {
+  Gate(int fd, bool writable) {
+    if (writable) {
       gate_fd_ = fd;
     } else {
       char again[32] = {};
@@ -377,7 +376,7 @@ uint16_t JoinSharing(int fd, ShareClass wanted, bool read_only, bool holds_other
   const bool waiting = WaitsFor(fd);
   if (!waiting) DropMark();
   const bool defer = !waiting && !holds_others && !GaveWayLongEnough(fd);
-  Gate gate(fd);
+  Gate gate(fd, wanted.Writes());
   if (gate.busy()) return Refuse(fd, Refusal::By::kGate);
   struct flock record = ByteLock(F_RDLCK, kRecordBase + wanted.Index());
   if (::fcntl(fd, F_OFD_SETLK, &record) != 0) {
@@ -405,7 +404,7 @@ bool OpensRecorded(int fd) {
 
 uint16_t UnlessOpen(int fd, const std::function<uint16_t()>& action) {
   ForgetRefusal();
-  Gate gate(fd);
+  Gate gate(fd, false);
   if (gate.busy()) return Refuse(fd, Refusal::By::kGate);
   if (OpensRecorded(fd)) return Refuse(fd, Refusal::By::kAnyOpen);
   return action();

@@ -45,9 +45,9 @@ ShareClass ShareClassAt(int index);
 bool SharingAllows(ShareClass held, ShareClass wanted, bool read_only);
 
 // Checks `wanted` against every open of the file under the gate and, when it may join,
-// records it on `fd` (which must be open for reading). Answers 0 or 5: 5 as well when another
-// open kept the gate for a second, which only one that stopped half way does. A termination
-// signal during the wait for the gate ends the program there, through Halt.
+// records it on `fd` (open for reading, and for writing too when `wanted` writes). Answers 0 or 5:
+// 5 as well when another open kept the gate for a second, which only one that stopped half way
+// does. A termination signal during the wait for the gate ends the program there, through Halt.
 //
 // An open that would keep out one that waits for the file (another node's open refused by the
 // records, retrying) waits its turn behind it: it is refused too while that one waits, unless
@@ -62,9 +62,9 @@ void StopWaiting();
 // True when an open is recorded on the file through a descriptor other than `fd`.
 bool OpensRecorded(int fd);
 
-// Runs `action` (a rename or delete of the file behind `fd`) under the gate unless an open is
-// recorded on the file; answers 5 when one is, else the action's answer. Holding the gate keeps
-// an open that is half done from joining a file just as it loses its name.
+// Runs `action` (a rename or delete of the file behind `fd`, open for reading) under the gate
+// unless an open is recorded on the file; answers 5 when one is, else the action's answer. Holding
+// the gate keeps an open that is half done from joining a file just as it loses its name.
 uint16_t UnlessOpen(int fd, const std::function<uint16_t()>& action);
 
 // Whether what refused this process's last JoinSharing or UnlessOpen with 5 (an open recorded
