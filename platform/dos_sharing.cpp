@@ -274,35 +274,38 @@ bool WaitsFor(int fd) {
          st.st_ino == waiting_open.inode;
 }
 
-// Since when this process's opens of one file have given way to a waiting one, without a
-// break.
-struct GivingWay {
+// Since when this process's opens of one file have been refused, without a break in between.
+struct RefusedSince {
   bool on = false;
   dev_t device = 0;
   ino_t inode = 0;
   uint64_t since_ms = 0;
-};
-GivingWay giving_way;
 
-// Whether an open of the file behind `fd` has given way for as long as it may.
-bool GaveWayLongEnough(int fd) {
-  if (!giving_way.on) return false;
-  struct stat st {};
-  if (::fstat(fd, &st) != 0 || st.st_dev != giving_way.device || st.st_ino != giving_way.inode) {
-    giving_way = GivingWay{};
-    return false;
+  // Starts counting at the first refusal of the file behind `fd`.
+  void Note(int fd) {
+    struct stat st {};
+    if (::fstat(fd, &st) != 0) return;
+    if (on && st.st_dev == device && st.st_ino == inode) return;
+    *this = RefusedSince{true, st.st_dev, st.st_ino, MonotonicMs()};
   }
-  return MonotonicMs() - giving_way.since_ms >= kLongestGivingWayMs;
-}
-
-void NoteGivingWay(int fd) {
-  struct stat st {};
-  if (giving_way.on || ::fstat(fd, &st) != 0) return;
-  giving_way = GivingWay{true, st.st_dev, st.st_ino, MonotonicMs()};
-}
+  // How long opens of the file behind `fd` have been refused; 0 for another file.
+  uint64_t For(int fd) {
+    if (!on) return 0;
+    struct stat st {};
+    if (::fstat(fd, &st) != 0 || st.st_dev != device || st.st_ino != inode) {
+      *this = RefusedSince{};
+      return 0;
+    }
+    return MonotonicMs() - since_ms;
+  }
+};
+// By the records (the wait that may be marked), and by the marks (giving way).
+RefusedSince kept_out;
+RefusedSince giving_way;
 
 void MarkWait() {
   if (waiting_open.fd >= 0 || last_refusal.by != Refusal::By::kRecords) return;
+  if (kept_out.For(last_refusal.fd) < kWaitMarkedAfterMs) return;
   struct stat st {};
   if (::fstat(last_refusal.fd, &st) != 0) return;
   const int fd = ::fcntl(last_refusal.fd, F_DUPFD_CLOEXEC, 0);
@@ -375,18 +378,22 @@ uint16_t JoinSharing(int fd, ShareClass wanted, bool read_only, bool holds_other
   ForgetRefusal();
   const bool waiting = WaitsFor(fd);
   if (!waiting) DropMark();
-  const bool defer = !waiting && !holds_others && !GaveWayLongEnough(fd);
+  const bool defer = !waiting && !holds_others && giving_way.For(fd) < kLongestGivingWayMs;
   Gate gate(fd, wanted.Writes());
   if (gate.busy()) return Refuse(fd, Refusal::By::kGate);
   struct flock record = ByteLock(F_RDLCK, kRecordBase + wanted.Index());
   if (::fcntl(fd, F_OFD_SETLK, &record) != 0) {
+    kept_out.Note(fd);
     return Refuse(fd, Refusal::By::kRecords, wanted, read_only);
   }
   if (const int at = Refusing(fd, wanted, read_only, defer); at >= 0) {
     record.l_type = F_UNLCK;
     ::fcntl(fd, F_OFD_SETLK, &record);
-    if (at < kMarkFirst) return Refuse(fd, Refusal::By::kRecords, wanted, read_only);
-    NoteGivingWay(fd);
+    if (at < kMarkFirst) {
+      kept_out.Note(fd);
+      return Refuse(fd, Refusal::By::kRecords, wanted, read_only);
+    }
+    giving_way.Note(fd);
     return Refuse(fd, Refusal::By::kDeferred, wanted, read_only);
   }
   StopWaiting();
@@ -395,7 +402,8 @@ uint16_t JoinSharing(int fd, ShareClass wanted, bool read_only, bool holds_other
 
 void StopWaiting() {
   DropMark();
-  giving_way = GivingWay{};
+  kept_out = RefusedSince{};
+  giving_way = RefusedSince{};
 }
 
 bool OpensRecorded(int fd) {
@@ -419,7 +427,7 @@ bool RefusalStands() {
   const int fd = last_refusal.fd;
   switch (last_refusal.by) {
     case Refusal::By::kRecords:
-      // From the first look on the open waits, and marks that it does.
+      // Once it has been kept out a while, the open marks that it waits.
       MarkWait();
       return Refusing(fd, last_refusal.wanted, last_refusal.read_only, false) >= 0;
     case Refusal::By::kDeferred:

@@ -58,6 +58,9 @@ uint16_t JoinSharing(int fd, ShareClass wanted, bool read_only, bool holds_other
 
 // The retry of a refused open has ended, in or not: it no longer waits its turn.
 void StopWaiting();
+// How long an open is kept out by the records before a look at its refusal marks that it
+// waits: the short waits of a busy file stay as the table makes them, without a turn.
+constexpr uint64_t kWaitMarkedAfterMs = 300;
 
 // True when an open is recorded on the file through a descriptor other than `fd`.
 bool OpensRecorded(int fd);
@@ -70,7 +73,8 @@ uint16_t UnlessOpen(int fd, const std::function<uint16_t()>& action);
 // Whether what refused this process's last JoinSharing or UnlessOpen with 5 (an open recorded
 // on the file, an open waiting for it, or its gate) is still there: one look, no wait. False
 // when that call was not refused, so a retry that cannot tell tries again. An open refused by
-// the records waits its turn from the first look on, until StopWaiting or it gets in.
+// the records waits its turn from a look kWaitMarkedAfterMs after its first refusal on, until
+// StopWaiting or it gets in.
 bool RefusalStands();
 // The longest a retry waits between two looks at RefusalStands: on a network filesystem each
 // look is a round trip to its servers, on a local disk next to nothing.

@@ -264,8 +264,12 @@ TEST(SharingRetry, ARetryThatGivesUpLeavesNoWaitBehind) {
   pc::OtherNode newcomer;
   ASSERT_EQ(reader.Open("TRADER.DAT", 0x20), kOk);
   pc::DosHandle handle = pc::kNoHandle;
-  const uint16_t result =
-      dl::SharingRetry([&] { return game.dos().Open("TRADER.DAT", 0x12, handle); });
+  const uint16_t result = dl::SharingRetry([&] {
+    const uint16_t opened = game.dos().Open("TRADER.DAT", 0x12, handle);
+    // kept out long enough in real time for the first look to mark the wait
+    ::usleep(static_cast<useconds_t>(pc::kWaitMarkedAfterMs + 20) * 1000);
+    return opened;
+  });
   EXPECT_EQ(result, kAccessDenied);
   EXPECT_EQ(newcomer.Open("TRADER.DAT", 0x20), kOk);
 }

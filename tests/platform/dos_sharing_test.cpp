@@ -20,6 +20,11 @@ using pc::kExpectedSharing;
 using pc::OtherNode;
 using pc::SharingModeOf;
 
+// Lets a refused open be kept out long enough that its next look marks its wait.
+void KeptOutLongEnoughToMark() {
+  ::usleep(static_cast<useconds_t>(pc::kWaitMarkedAfterMs + 20) * 1000);
+}
+
 class DosSharingTest : public ::testing::Test {
  protected:
   void SetUp() override { game_.WriteFile("TRADER.DAT", std::string(689 * 3, 'x')); }
@@ -135,10 +140,10 @@ TEST_F(DosSharingTest, ARefusalStandsUntilTheHolderLetsGo) {
   (void)game_.dos().Close(handle);
 }
 
-// An open refused by the records waits its turn from its first look on: a newcomer that would
-// keep it out is refused meanwhile, unless the newcomer holds another file (it could be waited
-// for itself). The waiting open's own attempts are not kept out by its mark, and the mark goes
-// when it gets in or stops waiting.
+// An open kept out by the records for a while waits its turn from its next look on: a newcomer
+// that would keep it out is refused meanwhile, unless the newcomer holds another file (it could be
+// waited for itself). The waiting open's own attempts are not kept out by its mark, and the mark
+// goes when it gets in or stops waiting.
 TEST_F(DosSharingTest, OpensThatComeWhileAnotherWaitsWaitTheirTurn) {
   game_.WriteFile("OTHER.DAT", "o");
   OtherNode reader;
@@ -150,6 +155,10 @@ TEST_F(DosSharingTest, OpensThatComeWhileAnotherWaitsWaitTheirTurn) {
   EXPECT_EQ(newcomer.Open("TRADER.DAT", 0x20), kOk) << "refused but not waiting yet";
   newcomer.CloseAll();
   ASSERT_EQ(game_.dos().Open("TRADER.DAT", 0x12, saver), kAccessDenied);  // RW deny all
+  EXPECT_TRUE(game_.dos().RefusalStands());
+  EXPECT_EQ(newcomer.Open("TRADER.DAT", 0x20), kOk) << "a short wait is no turn yet";
+  newcomer.CloseAll();
+  KeptOutLongEnoughToMark();
   EXPECT_TRUE(game_.dos().RefusalStands());
   EXPECT_EQ(newcomer.Open("TRADER.DAT", 0x20), kAccessDenied) << "waits behind the saver";
   EXPECT_EQ(newcomer.Open("TRADER.DAT", 0x40), kAccessDenied) << "DenyNone R keeps it out too";
@@ -169,6 +178,7 @@ TEST_F(DosSharingTest, OpensThatComeWhileAnotherWaitsWaitTheirTurn) {
 
   // A wait that ends without getting in takes its mark back as well.
   ASSERT_EQ(game_.dos().Open("TRADER.DAT", 0x12, saver), kAccessDenied);
+  KeptOutLongEnoughToMark();
   EXPECT_TRUE(game_.dos().RefusalStands());
   EXPECT_EQ(reader.Open("TRADER.DAT", 0x20), kAccessDenied);
   game_.dos().StopWaiting();
@@ -183,6 +193,7 @@ TEST_F(DosSharingTest, AWaitKeepsOutOnlyWhatWouldKeepItOut) {
   pc::DosHandle handle = pc::kNoHandle;
   ASSERT_EQ(holder.Open("TRADER.DAT", 0x12), kOk);                         // RW deny all
   ASSERT_EQ(game_.dos().Open("TRADER.DAT", 0x42, handle), kAccessDenied);  // DenyNone RW
+  KeptOutLongEnoughToMark();
   EXPECT_TRUE(game_.dos().RefusalStands());
   holder.CloseAll();
   EXPECT_EQ(newcomer.Open("TRADER.DAT", 0x40), kOk) << "DenyNone R lets DenyNone RW in";
@@ -192,6 +203,7 @@ TEST_F(DosSharingTest, AWaitKeepsOutOnlyWhatWouldKeepItOut) {
 
   ASSERT_EQ(holder.HoldGate("TRADER.DAT"), kOk);
   ASSERT_EQ(game_.dos().Open("TRADER.DAT", 0x12, handle), kAccessDenied);
+  KeptOutLongEnoughToMark();
   EXPECT_TRUE(game_.dos().RefusalStands());
   holder.CloseAll();
   EXPECT_EQ(newcomer.Open("TRADER.DAT", 0x20), kOk) << "a gate's wait leaves no mark";
@@ -206,6 +218,7 @@ TEST_F(DosSharingTest, AWaiterThatCannotGetInHoldsNewcomersBackOnlyAWhile) {
   pc::DosHandle saver = pc::kNoHandle;
   ASSERT_EQ(reader.Open("TRADER.DAT", 0x20), kOk);
   ASSERT_EQ(game_.dos().Open("TRADER.DAT", 0x12, saver), kAccessDenied);
+  KeptOutLongEnoughToMark();
   EXPECT_TRUE(game_.dos().RefusalStands());
   const auto start = std::chrono::steady_clock::now();
   EXPECT_EQ(newcomer.Open("TRADER.DAT", 0x20), kAccessDenied);
