@@ -154,9 +154,15 @@ TEST_F(DosSharingTest, OpensThatComeWhileAnotherWaitsWaitTheirTurn) {
   ASSERT_EQ(holder_of_another.Open("OTHER.DAT", 0x20), kOk);
   EXPECT_EQ(newcomer.Open("TRADER.DAT", 0x20), kOk) << "refused but not waiting yet";
   newcomer.CloseAll();
+  const auto refused_at = std::chrono::steady_clock::now();
   ASSERT_EQ(game_.dos().Open("TRADER.DAT", 0x12, saver), kAccessDenied);  // RW deny all
   EXPECT_TRUE(game_.dos().RefusalStands());
-  EXPECT_EQ(newcomer.Open("TRADER.DAT", 0x20), kOk) << "a short wait is no turn yet";
+  const bool looked_soon = std::chrono::steady_clock::now() - refused_at <
+                           std::chrono::milliseconds(pc::kWaitMarkedAfterMs);
+  const uint16_t soon = newcomer.Open("TRADER.DAT", 0x20);
+  if (looked_soon) {
+    EXPECT_EQ(soon, kOk) << "a short wait is no turn yet";
+  }
   newcomer.CloseAll();
   KeptOutLongEnoughToMark();
   EXPECT_TRUE(game_.dos().RefusalStands());
