@@ -31,7 +31,16 @@ void WaitForRelease(uint64_t limit_end_ms, uint32_t& look_ms) {
   }
 }
 
+// However the retry ends, an open of ours that waited its turn waits no more.
+struct WaitEnds {
+  WaitEnds() = default;
+  WaitEnds(const WaitEnds&) = delete;
+  WaitEnds& operator=(const WaitEnds&) = delete;
+  ~WaitEnds() { pc::dos().StopWaiting(); }
+};
+
 uint16_t RetryWhile(const SharingOperation& operation, bool (*retry)(uint16_t)) {
+  const WaitEnds wait_ends;
   const uint64_t start = RetryClockMs();
   const uint64_t limit_end = start + kSharingLimitSeconds * kMsPerSecond;
   uint32_t look_ms = kReleaseFirstLookMs;

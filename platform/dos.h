@@ -106,6 +106,9 @@ class Dos {
   // that refused it still holds the file, so that a retry tries again as soon as it has let
   // go. One look, no wait; false where it cannot tell.
   virtual bool RefusalStands() { return false; }
+  // The retry around such an operation has ended: another node's open need no longer wait
+  // its turn behind this one.
+  virtual void StopWaiting() {}
   // The longest wait between two such looks: each is a lock call, a round trip to the servers
   // on a network filesystem.
   virtual uint32_t LongestReleaseLookMs() { return 100; }

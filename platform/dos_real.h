@@ -69,6 +69,7 @@ class RealDos final : public Dos {
   [[nodiscard]] uint16_t ProvideProgram(std::string_view path, std::string& linux_path,
                                         std::string& target) override;
   bool RefusalStands() override { return pc::RefusalStands(); }
+  void StopWaiting() override { pc::StopWaiting(); }
   uint32_t LongestReleaseLookMs() override { return pc::LongestReleaseLookMs(); }
 
   // Where a DOS path lands on the Linux disk (for tests and messages); 0, 2 or 3.

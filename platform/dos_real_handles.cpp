@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 
 #include "platform/dos_errno.h"
@@ -73,7 +74,9 @@ uint16_t RealDos::FreeHandle(DosHandle& handle) const {
 }
 
 uint16_t RealDos::Adopt(int fd, ShareClass share, bool read_only, DosHandle handle) {
-  if (const uint16_t joined = JoinSharing(fd, share, read_only); joined != kOk) {
+  const bool holds_others =
+      std::any_of(files_.begin(), files_.end(), [](const OpenFile& f) { return f.fd >= 0; });
+  if (const uint16_t joined = JoinSharing(fd, share, read_only, holds_others); joined != kOk) {
     ::close(fd);
     return joined;
   }

@@ -45,22 +45,36 @@ ShareClass ShareClassAt(int index);
 bool SharingAllows(ShareClass held, ShareClass wanted, bool read_only);
 
 // Checks `wanted` against every open of the file under the gate and, when it may join,
-// records it on `fd` (which must be open for reading). Answers 0 or 5: 5 as well when another
-// open kept the gate for a second, which only one that stopped half way does. A termination
-// signal during the wait for the gate ends the program there, through Halt.
-uint16_t JoinSharing(int fd, ShareClass wanted, bool read_only);
+// records it on `fd` (open for reading, and for writing too when `wanted` writes). Answers 0 or 5:
+// 5 as well when another open kept the gate for a second, which only one that stopped half way
+// does. A termination signal during the wait for the gate ends the program there, through Halt.
+//
+// An open that would keep out one that waits for the file (another node's open refused by the
+// records, retrying) waits its turn behind it: it is refused too while that one waits, unless
+// it is the waiting one or `holds_others` (this process holds other files open). So a stream
+// of opens that overlap each other cannot keep a refused one out for ever; with no open
+// waiting, the answer is the sharing table's alone.
+uint16_t JoinSharing(int fd, ShareClass wanted, bool read_only, bool holds_others = false);
+
+// The retry of a refused open has ended, in or not: it no longer waits its turn.
+void StopWaiting();
+// How long an open is kept out by the records before a look at its refusal marks that it
+// waits: the short waits of a busy file stay as the table makes them, without a turn.
+constexpr uint64_t kWaitMarkedAfterMs = 300;
 
 // True when an open is recorded on the file through a descriptor other than `fd`.
 bool OpensRecorded(int fd);
 
-// Runs `action` (a rename or delete of the file behind `fd`) under the gate unless an open is
-// recorded on the file; answers 5 when one is, else the action's answer. Holding the gate keeps
-// an open that is half done from joining a file just as it loses its name.
+// Runs `action` (a rename or delete of the file behind `fd`, open for reading) under the gate
+// unless an open is recorded on the file; answers 5 when one is, else the action's answer. Holding
+// the gate keeps an open that is half done from joining a file just as it loses its name.
 uint16_t UnlessOpen(int fd, const std::function<uint16_t()>& action);
 
 // Whether what refused this process's last JoinSharing or UnlessOpen with 5 (an open recorded
-// on the file, or its gate) is still there: one look, no wait. False when that call was not
-// refused, so a retry that cannot tell tries again.
+// on the file, an open waiting for it, or its gate) is still there: one look, no wait. False
+// when that call was not refused, so a retry that cannot tell tries again. An open refused by
+// the records waits its turn from a look kWaitMarkedAfterMs after its first refusal on, until
+// StopWaiting or it gets in.
 bool RefusalStands();
 // The longest a retry waits between two looks at RefusalStands: on a network filesystem each
 // look is a round trip to its servers, on a local disk next to nothing.

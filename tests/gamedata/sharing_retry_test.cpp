@@ -1,6 +1,7 @@
 #include "gamedata/sharing_retry.h"
 
 #include <gtest/gtest.h>
+#include <poll.h>
 #include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -204,6 +205,73 @@ TEST_F(RealTimeRetryTest, GetsInAsSoonAsAnotherNodeLetsGo) {
         << "by gate " << by_gate;
     EXPECT_EQ(attempts, 2) << "by gate " << by_gate;
   }
+}
+
+// A saver refused by a reader is not kept out by a stream of readers that overlap each other
+// (each joins before the one before it closes, as the report screens of many callers do): the
+// ones that come while it waits wait their turn, and it gets in once those there close.
+TEST_F(RealTimeRetryTest, ASaverGetsInPastAStreamOfOverlappingReaders) {
+  int ready[2] = {-1, -1};
+  int stop[2] = {-1, -1};
+  ASSERT_EQ(::pipe(ready), 0);
+  ASSERT_EQ(::pipe(stop), 0);
+  const pid_t stream = ::fork();
+  if (stream == 0) {
+    pc::OtherNode nodes[2];
+    if (nodes[0].Open("TRADER.DAT", 0x20) != kOk) ::_exit(1);  // ReadDenyWrite
+    if (::write(ready[1], "y", 1) != 1) ::_exit(1);
+    // Bounded: past the retry's limit, so that a saver kept out for good shows.
+    for (int i = 0; i < 20000; ++i) {
+      pc::OtherNode& next = nodes[(i + 1) % 2];
+      (void)next.Open("TRADER.DAT", 0x20);  // refused while the saver waits or holds
+      nodes[i % 2].CloseAll();
+      ::usleep(1000);
+      pollfd told{stop[0], POLLIN, 0};
+      if (::poll(&told, 1, 0) > 0) break;
+    }
+    ::_exit(0);
+  }
+  char answer = 0;
+  ASSERT_EQ(::read(ready[0], &answer, 1), 1);
+  ::usleep(50 * 1000);  // the stream under way
+  int attempts = 0;
+  pc::DosHandle handle = pc::kNoHandle;
+  const uint16_t result = dl::SharingRetry([&] {
+    ++attempts;
+    return game_.dos().Open("TRADER.DAT", 0x12, handle);  // RW deny all, as a save
+  });
+  const bool stream_ran = ::waitpid(stream, nullptr, WNOHANG) == 0;
+  if (::write(stop[1], "s", 1) != 1) ADD_FAILURE() << "stream not told to stop";
+  int status = 0;
+  ::waitpid(stream, &status, 0);
+  for (const int fd : {ready[0], ready[1], stop[0], stop[1]}) ::close(fd);
+  EXPECT_EQ(result, kOk) << "kept out by the readers for the whole limit";
+  EXPECT_GE(attempts, 2) << "a reader held the file when the saver came";
+  EXPECT_TRUE(stream_ran) << "the readers still came when the saver got in";
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+  if (result == kOk) (void)game_.dos().Close(handle);  // only the open is judged
+  // The saver is in and out: nobody waits any more, and a reader joins at once.
+  pc::DosHandle reader = pc::kNoHandle;
+  EXPECT_EQ(game_.dos().Open("TRADER.DAT", 0x20, reader), kOk);
+  (void)game_.dos().Close(reader);  // only the open is judged
+}
+
+// A retry that ends without getting in stops waiting: the readers that came meanwhile join.
+TEST(SharingRetry, ARetryThatGivesUpLeavesNoWaitBehind) {
+  pc::TempGameDir game;
+  game.WriteFile("TRADER.DAT", std::string(689, 't'));
+  pc::OtherNode reader;
+  pc::OtherNode newcomer;
+  ASSERT_EQ(reader.Open("TRADER.DAT", 0x20), kOk);
+  pc::DosHandle handle = pc::kNoHandle;
+  const uint16_t result = dl::SharingRetry([&] {
+    const uint16_t opened = game.dos().Open("TRADER.DAT", 0x12, handle);
+    // kept out long enough in real time for the first look to mark the wait
+    ::usleep(static_cast<useconds_t>(pc::kWaitMarkedAfterMs + 20) * 1000);
+    return opened;
+  });
+  EXPECT_EQ(result, kAccessDenied);
+  EXPECT_EQ(newcomer.Open("TRADER.DAT", 0x20), kOk);
 }
 
 // A gate that a stopped node keeps for good is waited for as long as any holder: ten seconds,

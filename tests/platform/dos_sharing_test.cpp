@@ -20,6 +20,11 @@ using pc::kExpectedSharing;
 using pc::OtherNode;
 using pc::SharingModeOf;
 
+// Lets a refused open be kept out long enough that its next look marks its wait.
+void KeptOutLongEnoughToMark() {
+  ::usleep(static_cast<useconds_t>(pc::kWaitMarkedAfterMs + 20) * 1000);
+}
+
 class DosSharingTest : public ::testing::Test {
  protected:
   void SetUp() override { game_.WriteFile("TRADER.DAT", std::string(689 * 3, 'x')); }
@@ -133,6 +138,105 @@ TEST_F(DosSharingTest, ARefusalStandsUntilTheHolderLetsGo) {
   EXPECT_FALSE(game_.dos().RefusalStands()) << "the last open was not refused";
   // the holder only held
   (void)game_.dos().Close(handle);
+}
+
+// An open kept out by the records for a while waits its turn from its next look on: a newcomer
+// that would keep it out is refused meanwhile, unless the newcomer holds another file (it could be
+// waited for itself). The waiting open's own attempts are not kept out by its mark, and the mark
+// goes when it gets in or stops waiting.
+TEST_F(DosSharingTest, OpensThatComeWhileAnotherWaitsWaitTheirTurn) {
+  game_.WriteFile("OTHER.DAT", "o");
+  OtherNode reader;
+  OtherNode newcomer;
+  OtherNode holder_of_another;
+  pc::DosHandle saver = pc::kNoHandle;
+  ASSERT_EQ(reader.Open("TRADER.DAT", 0x20), kOk);  // ReadDenyWrite
+  ASSERT_EQ(holder_of_another.Open("OTHER.DAT", 0x20), kOk);
+  EXPECT_EQ(newcomer.Open("TRADER.DAT", 0x20), kOk) << "refused but not waiting yet";
+  newcomer.CloseAll();
+  const auto refused_at = std::chrono::steady_clock::now();
+  ASSERT_EQ(game_.dos().Open("TRADER.DAT", 0x12, saver), kAccessDenied);  // RW deny all
+  EXPECT_TRUE(game_.dos().RefusalStands());
+  const bool looked_soon = std::chrono::steady_clock::now() - refused_at <
+                           std::chrono::milliseconds(pc::kWaitMarkedAfterMs);
+  const uint16_t soon = newcomer.Open("TRADER.DAT", 0x20);
+  if (looked_soon) {
+    EXPECT_EQ(soon, kOk) << "a short wait is no turn yet";
+  }
+  newcomer.CloseAll();
+  KeptOutLongEnoughToMark();
+  EXPECT_TRUE(game_.dos().RefusalStands());
+  EXPECT_EQ(newcomer.Open("TRADER.DAT", 0x20), kAccessDenied) << "waits behind the saver";
+  EXPECT_EQ(newcomer.Open("TRADER.DAT", 0x40), kAccessDenied) << "DenyNone R keeps it out too";
+  EXPECT_EQ(newcomer.Open("OTHER.DAT", 0x20), kOk) << "another file: nobody waits there";
+  EXPECT_EQ(holder_of_another.Open("TRADER.DAT", 0x20), kOk) << "holds another file: joins";
+  EXPECT_EQ(game_.dos().Open("TRADER.DAT", 0x12, saver), kAccessDenied) << "the readers";
+  EXPECT_TRUE(game_.dos().RefusalStands());
+  reader.CloseAll();
+  holder_of_another.CloseAll();
+  newcomer.CloseAll();
+  EXPECT_FALSE(game_.dos().RefusalStands());
+  ASSERT_EQ(game_.dos().Open("TRADER.DAT", 0x12, saver), kOk) << "its own mark keeps it not out";
+  EXPECT_EQ(newcomer.Open("TRADER.DAT", 0x20), kAccessDenied) << "the saver's record";
+  // the holder only held
+  (void)game_.dos().Close(saver);
+  EXPECT_EQ(newcomer.Open("TRADER.DAT", 0x20), kOk) << "the saver got in: its mark is gone";
+
+  // A wait that ends without getting in takes its mark back as well.
+  ASSERT_EQ(game_.dos().Open("TRADER.DAT", 0x12, saver), kAccessDenied);
+  KeptOutLongEnoughToMark();
+  EXPECT_TRUE(game_.dos().RefusalStands());
+  EXPECT_EQ(reader.Open("TRADER.DAT", 0x20), kAccessDenied);
+  game_.dos().StopWaiting();
+  EXPECT_EQ(reader.Open("TRADER.DAT", 0x20), kOk);
+}
+
+// A waiting writer keeps out only what would keep it out: a reader beside a waiting DenyNone
+// reader-writer is not, and nor is a newcomer beside one refused by a gate alone.
+TEST_F(DosSharingTest, AWaitKeepsOutOnlyWhatWouldKeepItOut) {
+  OtherNode holder;
+  OtherNode newcomer;
+  pc::DosHandle handle = pc::kNoHandle;
+  ASSERT_EQ(holder.Open("TRADER.DAT", 0x12), kOk);                         // RW deny all
+  ASSERT_EQ(game_.dos().Open("TRADER.DAT", 0x42, handle), kAccessDenied);  // DenyNone RW
+  KeptOutLongEnoughToMark();
+  EXPECT_TRUE(game_.dos().RefusalStands());
+  holder.CloseAll();
+  EXPECT_EQ(newcomer.Open("TRADER.DAT", 0x40), kOk) << "DenyNone R lets DenyNone RW in";
+  newcomer.CloseAll();
+  EXPECT_EQ(newcomer.Open("TRADER.DAT", 0x20), kAccessDenied) << "DenyWr R would not";
+  game_.dos().StopWaiting();
+
+  ASSERT_EQ(holder.HoldGate("TRADER.DAT"), kOk);
+  ASSERT_EQ(game_.dos().Open("TRADER.DAT", 0x12, handle), kAccessDenied);
+  KeptOutLongEnoughToMark();
+  EXPECT_TRUE(game_.dos().RefusalStands());
+  holder.CloseAll();
+  EXPECT_EQ(newcomer.Open("TRADER.DAT", 0x20), kOk) << "a gate's wait leaves no mark";
+  game_.dos().StopWaiting();
+}
+
+// A waiter whose holder stays (or that stopped) keeps the others out only a while: a newcomer
+// that the table lets in gives way for three seconds, then joins, well inside its own limit.
+TEST_F(DosSharingTest, AWaiterThatCannotGetInHoldsNewcomersBackOnlyAWhile) {
+  OtherNode reader;
+  OtherNode newcomer;
+  pc::DosHandle saver = pc::kNoHandle;
+  ASSERT_EQ(reader.Open("TRADER.DAT", 0x20), kOk);
+  ASSERT_EQ(game_.dos().Open("TRADER.DAT", 0x12, saver), kAccessDenied);
+  KeptOutLongEnoughToMark();
+  EXPECT_TRUE(game_.dos().RefusalStands());
+  const auto start = std::chrono::steady_clock::now();
+  EXPECT_EQ(newcomer.Open("TRADER.DAT", 0x20), kAccessDenied);
+  uint16_t result = kAccessDenied;
+  while (result != kOk && std::chrono::steady_clock::now() - start < std::chrono::seconds(8)) {
+    ::usleep(100 * 1000);
+    result = newcomer.Open("TRADER.DAT", 0x20);
+  }
+  EXPECT_EQ(result, kOk);
+  EXPECT_GE(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(2900));
+  EXPECT_TRUE(game_.dos().RefusalStands()) << "the saver still waits";
+  game_.dos().StopWaiting();
 }
 
 // A node stopped half way through an open keeps the file's gate: an open waits for it a

@@ -67,6 +67,7 @@ class FailingReadsDos final : public pc::Dos {
   pc::DosVersion Version() override { return real_.Version(); }
   std::string ProgramPath() override { return real_.ProgramPath(); }
   bool RefusalStands() override { return real_.RefusalStands(); }
+  void StopWaiting() override { real_.StopWaiting(); }
   uint32_t LongestReleaseLookMs() override { return real_.LongestReleaseLookMs(); }
   uint16_t CreateNew(std::string_view path, uint8_t attributes, pc::DosHandle& handle) override {
     const uint16_t result = real_.CreateNew(path, attributes, handle);
