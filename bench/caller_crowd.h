@@ -373,6 +373,22 @@ inline void PrintFigures(const char* where, const CrowdFigures& f) {
   std::fflush(stdout);
 }
 
+// Prints a run's figures and its verdict: every door quit with 0, every record of the trader file
+// as it was before the run. False when either does not hold.
+inline bool ReportCrowd(const char* where, const CrowdFigures& figures, const std::string& before,
+                        const fs::path& trader_file, size_t record_size) {
+  PrintFigures(where, figures);
+  std::string trouble = figures.trouble;
+  if (trouble.empty()) trouble = CompareRecords(before, ReadFile(trader_file), record_size);
+  if (!trouble.empty()) {
+    std::printf("  FAILED: %s\n", trouble.c_str());
+    return false;
+  }
+  std::printf("  every door quit with 0; all %zu TRADER.DAT records as before\n",
+              before.size() / record_size);
+  return true;
+}
+
 // The command line both crowd benchmarks share: [--gap MS] [SECONDS] ...; first is the index of
 // SECONDS, the rest follow it.
 struct CrowdArguments {

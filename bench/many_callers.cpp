@@ -30,16 +30,9 @@ int main(int argc, char** argv) {
     const std::string before = ReadFile(game.path() / "TRADER.DAT");
     const CrowdFigures figures =
         RunCrowd(std::vector<fs::path>(static_cast<size_t>(callers), game.path()), seconds, gap_ms);
-    PrintFigures("one disk", figures);
-    std::string trouble = figures.trouble;
-    if (trouble.empty()) {
-      trouble = CompareRecords(before, ReadFile(game.path() / "TRADER.DAT"), dl::kTraderRecordSize);
-    }
-    if (!trouble.empty()) {
-      std::printf("  FAILED: %s\n", trouble.c_str());
+    if (!ReportCrowd("one disk", figures, before, game.path() / "TRADER.DAT",
+                     dl::kTraderRecordSize)) {
       ++failures;
-    } else {
-      std::printf("  every door quit with 0; all 200 TRADER.DAT records as before\n");
     }
   }
   return failures == 0 ? 0 : 1;

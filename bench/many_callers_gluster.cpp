@@ -38,16 +38,8 @@ int main(int argc, char** argv) {
     node_dirs.resize(static_cast<size_t>(callers), on_b);
     const std::string before = ReadFile(game.path() / "TRADER.DAT");
     const CrowdFigures figures = RunCrowd(node_dirs, seconds, gap_ms);
-    PrintFigures("gluster", figures);
-    std::string trouble = figures.trouble;
-    if (trouble.empty()) {
-      trouble = CompareRecords(before, ReadFile(on_b / "TRADER.DAT"), dl::kTraderRecordSize);
-    }
-    if (!trouble.empty()) {
-      std::printf("  FAILED: %s\n", trouble.c_str());
+    if (!ReportCrowd("gluster", figures, before, on_b / "TRADER.DAT", dl::kTraderRecordSize)) {
       ++failures;
-    } else {
-      std::printf("  every door quit with 0; all 200 TRADER.DAT records as before\n");
     }
   }
   return failures == 0 ? 0 : 1;
