@@ -9,6 +9,7 @@
 
 #include <cstdlib>
 #include <cstring>
+#include <mutex>
 #include <set>
 
 #include "platform/halt.h"
@@ -23,29 +24,45 @@ namespace {
 constexpr size_t kLineSendChunk = 4096;
 
 // Lines with bytes still gathered when the program ends through exit(), which leaves the
-// machine (and so the lines) standing: they are flushed on the way out.
-std::set<FdLine*>& LiveLines() {
+// machine (and so the lines) standing: they are flushed on the way out. A line may be made on
+// another thread (a listener's caller in the tests), so the list has a lock of its own.
+struct LiveLineList {
+  std::mutex lock;
+  std::set<FdLine*> lines;
+};
+
+LiveLineList& LiveLines() {
   // Never destroyed: the flush at exit runs after static destructors may have run.
-  static auto* lines = new std::set<FdLine*>;
-  return *lines;
+  static auto* live = new LiveLineList;
+  return *live;
 }
 
 void FlushLiveLines() {
-  for (FdLine* line : LiveLines()) line->Drain();
+  LiveLineList& live = LiveLines();
+  const std::lock_guard<std::mutex> hold(live.lock);
+  for (FdLine* line : live.lines) line->Drain();
 }
 
 }  // namespace
 
 FdLine::FdLine(int in_fd, int out_fd, bool owns, uint32_t stall_ms)
     : in_fd_(in_fd), out_fd_(out_fd), owns_(owns), stall_ms_(stall_ms), writer_(out_fd) {
-  LiveLines().insert(this);
+  {
+    LiveLineList& live = LiveLines();
+    const std::lock_guard<std::mutex> hold(live.lock);
+    live.lines.insert(this);
+  }
   static const bool flush_at_exit = std::atexit(FlushLiveLines) == 0;
   (void)flush_at_exit;
 }
 
 FdLine::~FdLine() {
   Drain();
-  LiveLines().erase(this);
+  {
+    LiveLineList& live = LiveLines();
+    const std::lock_guard<std::mutex> hold(live.lock);
+    live.lines.erase(this);
+  }
   if (!owns_) return;
   close(in_fd_);
   if (out_fd_ != in_fd_) close(out_fd_);
