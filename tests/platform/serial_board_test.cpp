@@ -45,6 +45,16 @@ class Board : public ::testing::Test {
     outb(static_cast<uint16_t>(base + uart_reg::kModemControl), mcr::kOut2);
   }
 
+  // COM1 hooked and unmasked at 9600 bits per second: 9.6 bytes in the 10 ms of one fake pause.
+  void HookCom1At9600() {
+    HookCom1(0x0C, 0x3F8);
+    outb(pic_port::kMasterMask, static_cast<uint8_t>(inb(pic_port::kMasterMask) & ~0x10));
+    outb(0x3FB, lcr::kDivisorLatch | 0x03);
+    outb(0x3F8, 12);
+    outb(0x3F9, 0);
+    outb(0x3FB, 0x03);
+  }
+
   FakeClock clock_;
   FakeIdle idle_;
   FakeLine line_;
@@ -109,12 +119,7 @@ TEST_F(Board, IdleCallReadsTheLineAndDelivers) {
 }
 
 TEST_F(Board, LineBytesArriveNoFasterThanTheProgrammedSpeed) {
-  HookCom1(0x0C, 0x3F8);
-  outb(pic_port::kMasterMask, static_cast<uint8_t>(inb(pic_port::kMasterMask) & ~0x10));
-  outb(0x3FB, lcr::kDivisorLatch | 0x03);
-  outb(0x3F8, 12);  // 9600 bits per second: 9.6 bytes in the 10 ms of one fake pause
-  outb(0x3F9, 0);
-  outb(0x3FB, 0x03);
+  HookCom1At9600();
   line_.Feed(std::string(100, 'p'));
   idle_.Pause();
   EXPECT_EQ(g_entries, 9);
@@ -137,12 +142,7 @@ TEST_F(Board, TelnetCommandsCountInTheLineSpeedAndAreNoActivity) {
   FakeLine& wire = *inner;
   TelnetLine telnet(std::move(inner));
   lines_.Attach(1, &telnet);
-  HookCom1(0x0C, 0x3F8);
-  outb(pic_port::kMasterMask, static_cast<uint8_t>(inb(pic_port::kMasterMask) & ~0x10));
-  outb(0x3FB, lcr::kDivisorLatch | 0x03);
-  outb(0x3F8, 12);  // 9600 bits per second: 9.6 bytes in the 10 ms of one fake pause
-  outb(0x3F9, 0);
-  outb(0x3FB, 0x03);
+  HookCom1At9600();
   std::string flood;
   for (int i = 0; i < 500; ++i) flood += "\xFF\xF1";  // NOP
   wire.Feed(flood + "k");
